@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// A list of text lines a command can append to and empty: the window's key
+// list and log, or anything else that collects lines.
+class LineList {
+public:
+    virtual ~LineList() = default;
+    virtual void Clear() = 0;
+    virtual void AddItem(const std::string& line) = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The working data of the program: a fixed number of slots, each a key, its
+// current value and the value it had when it was read from a file. Slots
+// 0 .. EntryCount()-1 hold non-empty keys in the order they were stored; every
+// later slot has an empty key and an empty current value.
+//
+// The table is about a megabyte; give it static storage or put it on the heap.
+class EntryTable {
+public:
+    static constexpr int MaxEntries = 10'000;
+    using Slots = std::array<std::string, MaxEntries>;
+
+    EntryTable();
+    EntryTable(const EntryTable&) = delete;
+    EntryTable& operator=(const EntryTable&) = delete;
+
+    const Slots& Keys() const { return keys_; }
+    const Slots& Values() const { return values_; }
+    // Stale in free slots: never read it there.
+    const Slots& OrigValues() const { return origValues_; }
+    int EntryCount() const { return entryCount_; }
+
+    // Clear: every key and current value of all slots becomes empty, then
+    // EntryCount 0. Original values are left as they are.
+    void Empty();
+
+    // Whether any slot, free ones included, holds this non-empty key. The scan
+    // is linear over all slots and stops at the first match.
+    bool Contains(std::string_view key) const;
+
+    static bool IsValidIndex(int n) { return n >= 0 && n < MaxEntries; }
+    // A slot that can be read, replaced and reverted: valid index, non-empty key.
+    bool IsFilled(int n) const { return IsValidIndex(n) && !keys_[n].empty(); }
+
+    // Nullptr when the slot is not filled.
+    const std::string* Value(int n) const { return IsFilled(n) ? &values_[n] : nullptr; }
+    const std::string* OrigValue(int n) const { return IsFilled(n) ? &origValues_[n] : nullptr; }
+
+    // Replace and revert the current value of a filled slot; false (and no
+    // change) for an invalid index or a free slot.
+    bool Replace(int n, std::string value);
+    bool Revert(int n);
+
+    // Walks every slot, 0 to MaxEntries-1, whatever EntryCount says, and hands
+    // each one that holds a key to fn(key, currentValue).
+    template <typename Fn> void ForEachFilled(Fn&& fn) const {
+        for (int i = 0; i < MaxEntries; ++i) {
+            if (!keys_[i].empty())
+                fn(keys_[i], values_[i]);
+        }
+    }
+
+    // A run of stores by one command: records go into consecutive slots from
+    // the running index, and EntryCount takes the running index once, when
+    // the run finishes (or is abandoned), so the filled slots always stay
+    // contiguous from slot 0.
+    class Fill {
+    public:
+        explicit Fill(EntryTable& table) : table_(table), next_(table.entryCount_) {}
+        Fill(const Fill&) = delete;
+        Fill& operator=(const Fill&) = delete;
+        ~Fill() { Finish(); }
+
+        // Whether a record with this key would be stored now.
+        bool CanStore(std::string_view key) const { return !key.empty() && next_ < MaxEntries; }
+        // Stores into the next slot when CanStore(key); returns whether it did.
+        bool Store(std::string key, std::string value);
+        int NextIndex() const { return next_; }
+        void Finish() { table_.entryCount_ = next_; }
+
+    private:
+        EntryTable& table_;
+        int next_;
+    };
+
+private:
+    static std::uint32_t TagOf(std::string_view key);
+
+    Slots keys_;
+    Slots values_;
+    Slots origValues_;
+    // One cheap fingerprint per slot (0 for a free slot), so the linear key
+    // search compares a packed array of integers and touches a key's bytes
+    // only when the fingerprints agree.
+    std::array<std::uint32_t, MaxEntries> tags_{};
+    int entryCount_ = 0;
+};

@@ -1,0 +1,182 @@
+#include "table/ResourceFile.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+constexpr unsigned char CtrlZ = 0x1A;
+
+std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
+}
+
+bool IsLeadingBlank(int c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+// Bytes that stop a run of ordinary bytes inside a key or value: the field
+// end, the CR that text mode drops, and the Ctrl-Z that ends the input.
+constexpr std::array<bool, 256> FieldStops = [] {
+    std::array<bool, 256> stops{};
+    stops['#'] = true;
+    stops['\r'] = true;
+    stops[CtrlZ] = true;
+    return stops;
+}();
+
+} // namespace
+
+ResourceReader::ResourceReader() = default;
+
+ResourceReader::~ResourceReader() {
+    Close();
+}
+
+bool ResourceReader::Open(const std::filesystem::path& fileName) {
+    Close();
+    pos_ = len_ = 0;
+    atEnd_ = inputEnded_ = failed_ = false;
+    errorText_.clear();
+    if (fileName.empty()) {
+        errorText_ = "no file name given";
+        return false;
+    }
+    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer;
+    // anything but a regular file is refused before a single byte is read.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        errorText_ = SystemMessage(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        errorText_ = S_ISDIR(info.st_mode) ? SystemMessage(EISDIR)
+                     : error != 0          ? SystemMessage(error)
+                                           : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!buffer_)
+        buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+    fd_ = fd;
+    return true;
+}
+
+void ResourceReader::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool ResourceReader::Refill() {
+    if (inputEnded_ || fd_ < 0)
+        return false;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
+        if (n > 0) {
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failed_ = true;
+            errorText_ = SystemMessage(errno);
+        }
+        inputEnded_ = true;
+        return false;
+    }
+}
+
+// One byte after the text-mode translation, or -1 (and AtEnd) when the read
+// finds none.
+int ResourceReader::NextByte() {
+    for (;;) {
+        if (pos_ == len_ && !Refill()) {
+            atEnd_ = true;
+            return -1;
+        }
+        const unsigned char c = buffer_[pos_++];
+        if (c == '\r')
+            continue;
+        if (c == CtrlZ) {
+            inputEnded_ = true;
+            atEnd_ = true;
+            return -1;
+        }
+        return c;
+    }
+}
+
+void ResourceReader::SkipComment() {
+    for (;;) {
+        const int c = NextByte();
+        if (c < 0 || c == '\n')
+            return;
+    }
+}
+
+template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
+    // Until the field holds a byte, blanks and line ends are skipped and, where
+    // a key would start, "/" opens a comment.
+    for (;;) {
+        if (atEnd_)
+            return;
+        const int c = NextByte();
+        if (c < 0 || c == '#')
+            return;
+        if (IsLeadingBlank(c))
+            continue;
+        if (!IsValue && c == '/') {
+            SkipComment();
+            continue;
+        }
+        field.push_back(static_cast<char>(c));
+        break;
+    }
+    // From here every byte but the stops is ordinary: take whole runs at once.
+    for (;;) {
+        const unsigned char* const begin = buffer_.get();
+        const unsigned char* run = begin + pos_;
+        const unsigned char* const end = begin + len_;
+        const unsigned char* stop = run;
+        while (stop != end && !FieldStops[*stop])
+            ++stop;
+        field.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
+        pos_ = static_cast<std::size_t>(stop - begin);
+        if (stop == end) {
+            if (!Refill()) {
+                atEnd_ = true;
+                return;
+            }
+            continue;
+        }
+        ++pos_;
+        if (*stop == '\r')
+            continue;
+        if (*stop == CtrlZ) {
+            inputEnded_ = true;
+            atEnd_ = true;
+        }
+        return; // "#" or Ctrl-Z
+    }
+}
+
+ResourceRecord ResourceReader::ReadRecord() {
+    ResourceRecord record;
+    ReadField<false>(record.Key);
+    ReadField<true>(record.Value);
+    return record;
+}

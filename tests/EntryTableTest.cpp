@@ -1,0 +1,188 @@
+#include "table/EntryTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Max = EntryTable::MaxEntries;
+
+std::unique_ptr<EntryTable>
+TableWith(std::initializer_list<std::pair<const char*, const char*>> records) {
+    auto table = std::make_unique<EntryTable>();
+    EntryTable::Fill fill(*table);
+    for (const auto& [key, value] : records)
+        fill.Store(key, value);
+    return table;
+}
+
+std::unique_ptr<EntryTable> FullTable() {
+    auto table = std::make_unique<EntryTable>();
+    EntryTable::Fill fill(*table);
+    for (int i = 0; i < Max; ++i)
+        fill.Store("K" + std::to_string(i), "V" + std::to_string(i));
+    return table;
+}
+
+TEST(EntryTable, StartsEmpty_NoSlotCanBeReadChangedOrReverted) {
+    auto table = std::make_unique<EntryTable>();
+    EXPECT_EQ(table->EntryCount(), 0);
+    for (int n : {-1, 0, 1, Max - 1, Max}) {
+        EXPECT_EQ(table->Value(n), nullptr) << n;
+        EXPECT_FALSE(table->Replace(n, "x")) << n;
+        EXPECT_FALSE(table->Revert(n)) << n;
+    }
+    int visited = 0;
+    table->ForEachFilled([&](const std::string&, const std::string&) { ++visited; });
+    EXPECT_EQ(visited, 0);
+}
+
+TEST(EntryTable, Fill_StoresInOrderAndSetsCountOnlyWhenFinished) {
+    auto table = std::make_unique<EntryTable>();
+    EntryTable::Fill fill(*table);
+    EXPECT_TRUE(fill.Store("A", "1"));
+    EXPECT_FALSE(fill.Store("", "orphan"));
+    EXPECT_TRUE(fill.Store("B", ""));
+    EXPECT_EQ(table->EntryCount(), 0);
+    EXPECT_EQ(fill.NextIndex(), 2);
+    fill.Finish();
+    EXPECT_EQ(table->EntryCount(), 2);
+    EXPECT_EQ(table->Keys()[0], "A");
+    EXPECT_EQ(*table->Value(0), "1");
+    EXPECT_EQ(*table->OrigValue(0), "1");
+    EXPECT_EQ(table->Keys()[1], "B");
+    EXPECT_EQ(*table->Value(1), ""); // empty value, filled slot
+    EXPECT_TRUE(table->Keys()[2].empty());
+}
+
+TEST(EntryTable, AbandonedFill_StillLeavesFilledSlotsCounted) {
+    auto table = std::make_unique<EntryTable>();
+    {
+        EntryTable::Fill fill(*table);
+        fill.Store("A", "1");
+    }
+    EXPECT_EQ(table->EntryCount(), 1);
+}
+
+TEST(EntryTable, SecondFill_AppendsAfterExistingEntries) {
+    auto table = TableWith({{"A", "1"}});
+    EntryTable::Fill fill(*table);
+    EXPECT_EQ(fill.NextIndex(), 1);
+    fill.Store("B", "2");
+    fill.Finish();
+    EXPECT_EQ(table->Keys()[1], "B");
+    EXPECT_EQ(table->EntryCount(), 2);
+}
+
+TEST(EntryTable, FullTable_DropsTheNextRecordAndKeepsEverySlot) {
+    auto table = FullTable();
+    EXPECT_EQ(table->EntryCount(), Max);
+    EntryTable::Fill fill(*table);
+    EXPECT_FALSE(fill.CanStore("NEW"));
+    EXPECT_FALSE(fill.Store("NEW", "x"));
+    fill.Finish();
+    EXPECT_EQ(table->EntryCount(), Max);
+    EXPECT_EQ(table->Keys()[Max - 1], "K9999");
+    EXPECT_EQ(*table->Value(Max - 1), "V9999");
+    EXPECT_FALSE(table->Contains("NEW"));
+}
+
+TEST(EntryTable, Contains_IsExactByteComparison) {
+    auto table = TableWith({{"Key", "1"}});
+    EXPECT_TRUE(table->Contains("Key"));
+    EXPECT_FALSE(table->Contains("key"));
+    EXPECT_FALSE(table->Contains("Key "));
+    EXPECT_FALSE(table->Contains("Ke"));
+    EXPECT_FALSE(table->Contains(""));
+    auto withNul = std::make_unique<EntryTable>();
+    {
+        EntryTable::Fill fill(*withNul);
+        fill.Store(std::string("A\0B", 3), "v");
+    }
+    EXPECT_TRUE(withNul->Contains(std::string("A\0B", 3)));
+    EXPECT_FALSE(withNul->Contains("A"));
+    EXPECT_FALSE(withNul->Contains(std::string("A\0C", 3)));
+}
+
+TEST(EntryTable, Contains_FindsKeysInEverySlotUpToTheLast) {
+    auto table = FullTable();
+    for (int n : {0, 15, 16, 4999, Max - 1})
+        EXPECT_TRUE(table->Contains("K" + std::to_string(n))) << n;
+    EXPECT_FALSE(table->Contains("K10000"));
+}
+
+TEST(EntryTable, Contains_SeesSlotsOfARunningFill) {
+    auto table = std::make_unique<EntryTable>();
+    EntryTable::Fill fill(*table);
+    fill.Store("A", "1");
+    EXPECT_TRUE(table->Contains("A")); // before EntryCount is written
+}
+
+TEST(EntryTable, DuplicateKeys_FillTwoSlotsEditedSeparately) {
+    auto table = TableWith({{"K", "first"}, {"K", "second"}});
+    EXPECT_EQ(table->EntryCount(), 2);
+    EXPECT_TRUE(table->Replace(1, "edited"));
+    EXPECT_EQ(*table->Value(0), "first");
+    EXPECT_EQ(*table->Value(1), "edited");
+}
+
+TEST(EntryTable, ReplaceAndRevert_TouchOnlyTheCurrentValue) {
+    auto table = TableWith({{"A", "orig"}});
+    EXPECT_TRUE(table->Revert(0)); // never edited: unchanged
+    EXPECT_EQ(*table->Value(0), "orig");
+    EXPECT_TRUE(table->Replace(0, "new"));
+    EXPECT_EQ(*table->Value(0), "new");
+    EXPECT_EQ(*table->OrigValue(0), "orig");
+    EXPECT_TRUE(table->Revert(0));
+    EXPECT_EQ(*table->Value(0), "orig");
+    EXPECT_TRUE(table->Replace(0, ""));
+    EXPECT_EQ(*table->Value(0), "");
+    EXPECT_EQ(*table->OrigValue(0), "orig"); // revert made a copy, not an alias
+    EXPECT_EQ(table->Keys()[0], "A");
+}
+
+TEST(EntryTable, SlotOperations_AtTheLimits) {
+    auto table = FullTable();
+    EXPECT_NE(table->Value(0), nullptr);
+    EXPECT_NE(table->Value(Max - 1), nullptr);
+    EXPECT_EQ(table->Value(-1), nullptr);
+    EXPECT_EQ(table->Value(Max), nullptr);
+    EXPECT_FALSE(table->Replace(Max, "x"));
+    EXPECT_FALSE(table->Replace(-1, "x"));
+    EXPECT_TRUE(table->Replace(Max - 1, "x"));
+    auto partial = TableWith({{"A", "1"}});
+    EXPECT_FALSE(partial->Replace(1, "x")); // free slot
+    EXPECT_FALSE(partial->Revert(1));
+}
+
+TEST(EntryTable, Empty_ClearsKeysAndValuesButLaterFillSetsOrigAnew) {
+    auto table = TableWith({{"A", "old"}, {"B", "2"}});
+    table->Empty();
+    EXPECT_EQ(table->EntryCount(), 0);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_TRUE(table->Keys()[n].empty());
+        EXPECT_TRUE(table->Values()[n].empty());
+        EXPECT_EQ(table->Value(n), nullptr);
+    }
+    EXPECT_FALSE(table->Contains("A"));
+    {
+        EntryTable::Fill fill(*table);
+        fill.Store("C", "new");
+    }
+    EXPECT_EQ(*table->OrigValue(0), "new");
+    EXPECT_TRUE(table->Revert(0));
+    EXPECT_EQ(*table->Value(0), "new");
+}
+
+TEST(EntryTable, ForEachFilled_WalksSlotOrder) {
+    auto table = TableWith({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+    table->Replace(1, "edited");
+    std::string walked;
+    table->ForEachFilled(
+        [&](const std::string& k, const std::string& v) { walked += k + "=" + v + ";"; });
+    EXPECT_EQ(walked, "A=1;B=edited;C=3;");
+}
+
+} // namespace

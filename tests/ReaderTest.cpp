@@ -1,0 +1,185 @@
+#include "table/ResourceFile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Reads a file the way the commands do: ReadRecord while AtEnd is false.
+Records ReadAll(const std::filesystem::path& file) {
+    ResourceReader reader;
+    EXPECT_TRUE(reader.Open(file));
+    Records records;
+    while (!reader.AtEnd()) {
+        ResourceRecord r = reader.ReadRecord();
+        records.emplace_back(r.Key, r.Value);
+    }
+    EXPECT_FALSE(reader.Failed());
+    reader.Close();
+    return records;
+}
+
+Records ReadBytes(const std::string& bytes) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", bytes);
+    return ReadAll(dir / "in.txt");
+}
+
+std::string B(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    Records expected;
+};
+
+class ReadCases : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadCases, GivesTheRecords) {
+    EXPECT_EQ(ReadBytes(GetParam().input), GetParam().expected);
+}
+
+const Records Empty{{"", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReadCases,
+    ::testing::Values(
+        ReadCase{"EmptyFile", "", Empty},
+        ReadCase{"OnlyBlankAndCommentLines", "\r\n  \t\r\n/ note\r\n// more\n\n", Empty},
+        ReadCase{"OneRecordWithLineEnd", "A#1#\r\n", {{"A", "1"}, {"", ""}}},
+        ReadCase{"OneRecordWithoutLineEnd", "A#1#", {{"A", "1"}, {"", ""}}},
+        ReadCase{"UnterminatedValue", "A#1", {{"A", "1"}}},
+        ReadCase{"KeyWithEmptyUnterminatedValue", "A#", {{"A", ""}}},
+        ReadCase{"UnterminatedKey", "A", {{"A", ""}}},
+        ReadCase{"LfAndCrLfReadAlike", "A#1#\nB#x\ny#\n", {{"A", "1"}, {"B", "x\ny"}, {"", ""}}},
+        ReadCase{"CrLfLineEnds", "A#1#\r\nB#x\r\ny#\r\n", {{"A", "1"}, {"B", "x\ny"}, {"", ""}}},
+        ReadCase{"LoneCrVanishes", "A\rB#1\r2#", {{"AB", "12"}, {"", ""}}},
+        ReadCase{"CrBetweenHashes_EmptyValue", "K#\r#", {{"K", ""}, {"", ""}}},
+        ReadCase{"CtrlZEndsInput",
+                 "A#1#\x1A"
+                 "B#2#",
+                 {{"A", "1"}, {"", ""}}},
+        ReadCase{"CtrlZInsideValue",
+                 "A#12\x1A"
+                 "3#",
+                 {{"A", "12"}}},
+        ReadCase{"CtrlZInsideComment", "/ c\x1A\nA#1#", Empty},
+        ReadCase{"CommentAfterRecord_IsDropped",
+                 "A#1# / note\r\nB#2#",
+                 {{"A", "1"}, {"B", "2"}, {"", ""}}},
+        ReadCase{"CommentAtEndWithoutLineEnd", "A#1#/ note", {{"A", "1"}, {"", ""}}},
+        ReadCase{"SlashInsideKeyIsOrdinary", "A/b\n/c#v#", {{"A/b\n/c", "v"}, {"", ""}}},
+        ReadCase{"CommentLineInsideValueBelongsToIt",
+                 "K#\n/ not a comment\n#",
+                 {{"K", "/ not a comment\n"}, {"", ""}}},
+        ReadCase{"LeadingBlanksSkipped_TrailingKept",
+                 " \t\nK \t#  \n v \n#",
+                 {{"K \t", "v \n"}, {"", ""}}},
+        ReadCase{"TwoRecordsOnOneLine", "A#1# B#2#", {{"A", "1"}, {"B", "2"}, {"", ""}}},
+        ReadCase{"EmptyKeyRecord",
+                 "A#1##orphan#B#2#",
+                 {{"A", "1"}, {"", "orphan"}, {"B", "2"}, {"", ""}}},
+        ReadCase{
+            "ByteOrderMarkStartsTheKey", "\xEF\xBB\xBFK#v#", {{"\xEF\xBB\xBFK", "v"}, {"", ""}}},
+        ReadCase{"HighBytesAndNulPassUnchanged",
+                 B("K\0\xff#\x80\0v\xfe#", 9),
+                 {{B("K\0\xff", 3), B("\x80\0v\xfe", 4)}, {"", ""}}},
+        ReadCase{"NulIsNotALeadingBlank", B("\0K#\0#", 5), {{B("\0K", 2), B("\0", 1)}, {"", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, WorkedExample_GivesSixRecords) {
+    const std::string file = "// Greetings table\r\n"
+                             "GREETING#Hello, world!#\r\n"
+                             "FAREWELL#\r\n"
+                             "  Good bye,\r\n"
+                             "  see you soon#   / a comment after a record\r\n"
+                             "  #orphan value#\r\n"
+                             "EMPTY#   #\r\n"
+                             "PATH#a/b #\r\n";
+    const Records expected{{"GREETING", "Hello, world!"},
+                           {"FAREWELL", "Good bye,\n  see you soon"},
+                           {"", "orphan value"},
+                           {"EMPTY", ""},
+                           {"PATH", "a/b "},
+                           {"", ""}};
+    EXPECT_EQ(ReadBytes(file), expected);
+}
+
+TEST(Reader, LongFieldsAcrossBufferBoundaries_ComeBackWhole) {
+    // Fields far longer than any read buffer, with CRs scattered so that some
+    // fall on buffer edges.
+    std::string key(200'000, 'k');
+    std::string value;
+    for (int i = 0; i < 300'000; ++i)
+        value += static_cast<char>('a' + i % 26);
+    std::string withCr = value;
+    for (std::size_t i = 1000; i < withCr.size(); i += 65'536)
+        withCr.insert(i, "\r");
+    EXPECT_EQ(ReadBytes(key + "#" + withCr + "#"), (Records{{key, value}, {"", ""}}));
+}
+
+TEST(Reader, AtEnd_TurnsTrueOnlyAtTheReadThatFindsNothing) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", "A#1#");
+    ResourceReader reader;
+    ASSERT_TRUE(reader.Open(dir / "in.txt"));
+    EXPECT_FALSE(reader.AtEnd());
+    reader.ReadRecord();
+    EXPECT_FALSE(reader.AtEnd()); // the last "#" was a byte found
+    reader.ReadRecord();
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(Reader, EmptyFile_OpensWithAtEndFalse) {
+    TempDir dir;
+    WriteBytes(dir / "empty.txt", "");
+    ResourceReader reader;
+    ASSERT_TRUE(reader.Open(dir / "empty.txt"));
+    EXPECT_FALSE(reader.AtEnd());
+}
+
+TEST(Reader, Open_FailsForWhatIsNotARegularFile) {
+    TempDir dir;
+    WriteBytes(dir / "file.txt", "A#1#");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ResourceReader reader;
+    for (const std::filesystem::path& bad :
+         {std::filesystem::path(), dir / "missing.txt", dir / "folder", dir / "pipe",
+          dir / "file.txt" / "under-a-file"}) {
+        EXPECT_FALSE(reader.Open(bad)) << bad;
+        EXPECT_FALSE(reader.ErrorText().empty()) << bad;
+    }
+    EXPECT_TRUE(reader.Open(dir / "file.txt")); // a failed open leaves the reader usable
+}
+
+TEST(Reader, NonAsciiFileName_Opens) {
+    TempDir dir;
+    const auto name = dir / "Übersicht skill tâble.txt";
+    WriteBytes(name, "K#v#");
+    EXPECT_EQ(ReadAll(name), (Records{{"K", "v"}, {"", ""}}));
+}
+
+TEST(Reader, ReadError_IsToldApartFromTheEnd) {
+    // /proc/self/mem claims to be a regular file, but reading at offset 0
+    // fails with an I/O error: a real read failure without special devices.
+    ResourceReader reader;
+    ASSERT_TRUE(reader.Open("/proc/self/mem"));
+    reader.ReadRecord();
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.ErrorText().empty());
+}
+
+} // namespace
