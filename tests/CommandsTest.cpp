@@ -1,0 +1,395 @@
+#include "commands/Commands.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <csignal>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class FakeList : public LineList {
+public:
+    void Clear() override { lines.clear(); }
+    void AddItem(const std::string& line) override { lines.push_back(line); }
+    Lines lines;
+};
+
+// Answers dialogs from a script: a name, or std::nullopt for Cancel.
+class ScriptedPrompt : public FileNamePrompt {
+public:
+    void Answer(std::optional<fs::path> answer) { answers_.push_back(std::move(answer)); }
+    bool Execute() override {
+        ++shown;
+        EXPECT_FALSE(answers_.empty()) << "dialog shown without a scripted answer";
+        if (answers_.empty())
+            return false;
+        auto answer = answers_.front();
+        answers_.pop_front();
+        if (!answer)
+            return false;
+        name_ = QFile::decodeName(QByteArray::fromStdString(answer->native()));
+        return true;
+    }
+    QString FileName() const override { return name_; }
+    int shown = 0;
+
+private:
+    std::deque<std::optional<fs::path>> answers_;
+    QString name_;
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void Load(const std::optional<fs::path>& file) {
+        open.Answer(file);
+        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+    }
+    void Merge(const std::optional<fs::path>& file) {
+        open.Answer(file);
+        commands::LoadAndMerge(*table, keys, log, open);
+    }
+    void Save(const std::optional<fs::path>& file) {
+        save.Answer(file);
+        commands::Save(*table, log, save);
+    }
+    fs::path File(const std::string& name, const std::string& bytes) {
+        WriteBytes(dir / name, bytes);
+        return dir / name;
+    }
+    // Fills the table as a Load of generated keys K0, K1, ... would.
+    void LoadGenerated(int count, const std::string& prefix = "K") {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += prefix + std::to_string(i) + "#v" + std::to_string(i) + "#\r\n";
+        Load(File("generated.txt", bytes));
+    }
+    // The invariant that binds the key list to the table.
+    void ExpectKeysMirrorTable() {
+        ASSERT_EQ(static_cast<int>(keys.lines.size()), table->EntryCount());
+        for (int n = 0; n < table->EntryCount(); ++n)
+            EXPECT_EQ(keys.lines[n], table->Keys()[n]) << n;
+        for (int n = table->EntryCount(); n < EntryTable::MaxEntries; ++n)
+            ASSERT_TRUE(table->Keys()[n].empty()) << n;
+    }
+
+    TempDir dir;
+    std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
+    FakeList keys, log;
+    ScriptedPrompt open, save;
+};
+
+// ---- Clear and Load ----
+
+TEST_F(Commands, ClearTwice_LeavesOneLogLine) {
+    LoadGenerated(3);
+    commands::Clear(*table, keys, log);
+    commands::Clear(*table, keys, log);
+    EXPECT_THAT(log.lines, ElementsAre("Clear complete"));
+    EXPECT_THAT(keys.lines, IsEmpty());
+    EXPECT_EQ(table->EntryCount(), 0);
+    EXPECT_TRUE(table->Keys()[0].empty());
+}
+
+TEST_F(Commands, Load_RunsClearBeforeShowingTheDialog) {
+    LoadGenerated(2);
+    bool clearedFirst = false;
+    const int shownBefore = open.shown;
+    open.Answer(std::nullopt);
+    commands::Load(*table, keys, log, open, [&] {
+        clearedFirst = open.shown == shownBefore;
+        commands::Clear(*table, keys, log);
+    });
+    EXPECT_TRUE(clearedFirst);
+    EXPECT_EQ(open.shown, shownBefore + 1);
+}
+
+TEST_F(Commands, Load_EmptyFile) {
+    Load(File("empty.txt", ""));
+    EXPECT_EQ(table->EntryCount(), 0);
+    EXPECT_THAT(keys.lines, IsEmpty());
+    EXPECT_THAT(log.lines, ElementsAre("Clear complete", ""));
+}
+
+TEST_F(Commands, Load_ThreeRecords_LogsEveryValueAndTheEmptyLastRecord) {
+    Load(File("t.txt", "/ header\r\nA#one#\r\n#orphan#\r\nB#two#\r\nC##\r\n"));
+    EXPECT_EQ(table->EntryCount(), 3);
+    EXPECT_THAT(keys.lines, ElementsAre("A", "B", "C"));
+    EXPECT_THAT(log.lines, ElementsAre("Clear complete", "one", "orphan", "two", "", ""));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(*table->Value(n), *table->OrigValue(n));
+    ExpectKeysMirrorTable();
+}
+
+TEST_F(Commands, Load_UnterminatedLastValue_IsStoredWithoutTrailingEmptyLine) {
+    Load(File("t.txt", "A#1#\r\nB#tail"));
+    EXPECT_THAT(keys.lines, ElementsAre("A", "B"));
+    EXPECT_EQ(*table->Value(1), "tail");
+    EXPECT_THAT(log.lines, ElementsAre("Clear complete", "1", "tail"));
+}
+
+TEST_F(Commands, Load_MissingFile_LogsTheNameAndLeavesTheTableEmpty) {
+    LoadGenerated(5);
+    const fs::path missing = dir / "nope.txt";
+    Load(missing);
+    EXPECT_THAT(log.lines,
+                ElementsAre("Clear complete", "Cannot open input file: " + missing.string()));
+    EXPECT_EQ(table->EntryCount(), 0);
+    EXPECT_THAT(keys.lines, IsEmpty());
+}
+
+TEST_F(Commands, Load_Folder_CannotBeOpened) {
+    Load(dir.Path());
+    EXPECT_THAT(log.lines,
+                ElementsAre("Clear complete", "Cannot open input file: " + dir.Path().string()));
+}
+
+TEST_F(Commands, Load_Cancelled_LeavesAnEmptyTableEvenAfterAFullOne) {
+    LoadGenerated(EntryTable::MaxEntries);
+    Load(std::nullopt);
+    EXPECT_EQ(table->EntryCount(), 0);
+    EXPECT_THAT(keys.lines, IsEmpty());
+    EXPECT_THAT(log.lines, ElementsAre("Clear complete"));
+    EXPECT_TRUE(table->Keys()[EntryTable::MaxEntries - 1].empty());
+}
+
+TEST_F(Commands, Load_DuplicateKeys_FillTwoSlots) {
+    Load(File("t.txt", "K#first#\r\nK#second#\r\n"));
+    EXPECT_THAT(keys.lines, ElementsAre("K", "K"));
+    EXPECT_EQ(*table->Value(0), "first");
+    EXPECT_EQ(*table->Value(1), "second");
+}
+
+TEST_F(Commands, Load_OneRecordMoreThanTheTableHolds_SaysSoAfterReading) {
+    LoadGenerated(EntryTable::MaxEntries + 1);
+    EXPECT_EQ(table->EntryCount(), EntryTable::MaxEntries);
+    EXPECT_EQ(table->Keys()[EntryTable::MaxEntries - 1], "K9999");
+    ExpectKeysMirrorTable();
+    const Lines& l = log.lines;
+    ASSERT_EQ(l.size(), 1u + EntryTable::MaxEntries + 1 + 1 + 1);
+    EXPECT_EQ(l[l.size() - 3], "v10000"); // the dropped record's value is still logged
+    EXPECT_EQ(l[l.size() - 2], "");
+    EXPECT_EQ(l.back(),
+              "Table full: 1 record was not stored; the table holds at most 10000 entries");
+}
+
+TEST_F(Commands, Load_ReadError_IsLoggedAndWhatWasReadStays) {
+    // Reading /proc/self/mem at offset 0 fails with an I/O error.
+    Load(fs::path("/proc/self/mem"));
+    EXPECT_EQ(table->EntryCount(), 0);
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], "Clear complete");
+    EXPECT_THAT(log.lines[2], ::testing::StartsWith("Reading /proc/self/mem failed: "));
+}
+
+TEST_F(Commands, NonAsciiFileNameWithBlanks_LoadsAndIsLoggedAsGiven) {
+    const fs::path name = dir / "Tâble de compétences ü.txt";
+    Load(File(name.filename().string(), "Ключ#значение#"));
+    EXPECT_THAT(keys.lines, ElementsAre("Ключ"));
+    fs::remove(name);
+    Load(name);
+    EXPECT_EQ(log.lines.back(), "Cannot open input file: " + name.string());
+}
+
+// ---- Load-and-merge ----
+
+TEST_F(Commands, Merge_Cancelled_ChangesNothing) {
+    LoadGenerated(3);
+    const Lines logBefore = log.lines;
+    Merge(std::nullopt);
+    EXPECT_EQ(log.lines, logBefore);
+    EXPECT_EQ(table->EntryCount(), 3);
+    EXPECT_EQ(keys.lines.size(), 3u);
+}
+
+TEST_F(Commands, Merge_MissingFile_AppendsOneLineToTheLog) {
+    LoadGenerated(2);
+    const Lines logBefore = log.lines;
+    Merge(dir / "missing.txt");
+    Lines expected = logBefore;
+    expected.push_back("Cannot open input file: " + (dir / "missing.txt").string());
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(table->EntryCount(), 2);
+}
+
+TEST_F(Commands, Merge_TheFileJustLoaded_AddsNothing) {
+    LoadGenerated(50);
+    Merge(dir / "generated.txt");
+    EXPECT_THAT(log.lines, ElementsAre("Merging: "));
+    EXPECT_EQ(table->EntryCount(), 50);
+    ExpectKeysMirrorTable();
+}
+
+TEST_F(Commands, Merge_KeepsEditedAndOriginalValuesOfPresentKeys) {
+    Load(File("a.txt", "A#old#\r\nB#b#\r\n"));
+    table->Replace(0, "edited");
+    Merge(File("b.txt", "A#theirs#\r\nC#new#\r\nC#second C#\r\nc#lower#\r\nD##\r\n"));
+    EXPECT_EQ(*table->Value(0), "edited");
+    EXPECT_EQ(*table->OrigValue(0), "old");
+    EXPECT_THAT(keys.lines, ElementsAre("A", "B", "C", "c", "D"));
+    EXPECT_EQ(*table->Value(2), "new");
+    EXPECT_EQ(*table->OrigValue(2), "new");
+    EXPECT_THAT(log.lines, ElementsAre("Merging: ", "+++ new", "+++ lower", "+++ "));
+    EXPECT_EQ(table->EntryCount(), 5);
+    ExpectKeysMirrorTable();
+}
+
+TEST_F(Commands, Merge_IntoAnEmptyTable_StoresFromSlotZero) {
+    Merge(File("b.txt", "X#1#\r\n#orphan#\r\nY#2#\r\nX#again#\r\n"));
+    EXPECT_THAT(keys.lines, ElementsAre("X", "Y"));
+    EXPECT_THAT(log.lines, ElementsAre("Merging: ", "+++ 1", "+++ 2"));
+    EXPECT_EQ(table->EntryCount(), 2);
+}
+
+TEST_F(Commands, Merge_TwoFreeSlotsFiveNewKeys_StoresTwoAndSaysThreeWereDropped) {
+    LoadGenerated(EntryTable::MaxEntries - 2);
+    Merge(File("new.txt", "N1#a#N2#b#N3#c#N4#d#N5#e#"));
+    EXPECT_EQ(table->EntryCount(), EntryTable::MaxEntries);
+    EXPECT_EQ(table->Keys()[EntryTable::MaxEntries - 2], "N1");
+    EXPECT_EQ(table->Keys()[EntryTable::MaxEntries - 1], "N2");
+    EXPECT_THAT(
+        log.lines,
+        ElementsAre(
+            "Merging: ", "+++ a", "+++ b",
+            "Table full: 3 records were not stored; the table holds at most 10000 entries"));
+    ExpectKeysMirrorTable();
+}
+
+// ---- Save ----
+
+TEST_F(Commands, Save_Cancelled_CreatesNoFileAndLogsNothing) {
+    LoadGenerated(2);
+    const Lines logBefore = log.lines;
+    Save(std::nullopt);
+    EXPECT_EQ(log.lines, logBefore);
+    EXPECT_TRUE(fs::is_empty(dir.Path()) || !fs::exists(dir / "out.txt"));
+}
+
+TEST_F(Commands, Save_EmptyTable_WritesAnEmptyFile) {
+    const fs::path existing = File("out.txt", "OLD#1#\r\n");
+    Save(existing);
+    EXPECT_EQ(ReadBytes(existing), "");
+    Save(dir / "new.txt");
+    EXPECT_TRUE(fs::exists(dir / "new.txt"));
+    EXPECT_EQ(ReadBytes(dir / "new.txt"), "");
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+TEST_F(Commands, Save_AfterEditsAndMerge_WritesLoadedThenMergedWithCurrentValues) {
+    const fs::path loaded = File("a.txt", "// comment\r\nA#1#\r\n#orphan#\r\nB#2#\r\nC#3#\r\n");
+    Load(loaded);
+    table->Replace(0, "edited\nline");
+    table->Replace(1, "");
+    table->Replace(2, "tmp");
+    table->Revert(2);
+    Merge(File("b.txt", "B#theirs#\r\nZ#26#\r\nY#25#\r\n"));
+    const Lines logBefore = log.lines;
+    Save(loaded); // onto the file that was loaded
+    EXPECT_EQ(ReadBytes(loaded), "A#edited\r\nline#\r\nB##\r\nC#3#\r\nZ#26#\r\nY#25#\r\n");
+    EXPECT_EQ(log.lines, logBefore); // success adds nothing
+    Save(dir / "again.txt");
+    EXPECT_EQ(ReadBytes(dir / "again.txt"), ReadBytes(loaded));
+}
+
+TEST_F(Commands, Save_CannotOpen_LogsOneLineAndCreatesNothing) {
+    LoadGenerated(1);
+    for (const fs::path& bad : {dir / "no-such-folder" / "out.txt", dir.Path()}) {
+        const std::size_t before = log.lines.size();
+        Save(bad);
+        ASSERT_EQ(log.lines.size(), before + 1);
+        EXPECT_EQ(log.lines.back(), "Cannot open output file: " + bad.string());
+    }
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+TEST_F(Commands, Save_ValuesTheFormatCannotCarry_WritesNothingAndNamesEachKey) {
+    Load(File("a.txt", "A#1#\r\nB#2#\r\nC#3#\r\nD#4#\r\n"));
+    table->Replace(0, "x#y");
+    table->Replace(2, "end\x1A"
+                      "more");
+    table->Replace(3, "both # and \x1A");
+    const fs::path target = File("out.txt", "KEEP#me#\r\n");
+    const std::size_t before = log.lines.size();
+    Save(target);
+    EXPECT_EQ(ReadBytes(target), "KEEP#me#\r\n");
+    const Lines added(log.lines.begin() + static_cast<long>(before), log.lines.end());
+    EXPECT_THAT(
+        added,
+        ElementsAre("Not saved: the value of A holds \"#\", which the file format cannot store",
+                    "Not saved: the value of C holds Ctrl-Z, which the file format cannot store",
+                    "Not saved: the value of D holds \"#\" and Ctrl-Z, which the file format "
+                    "cannot store"));
+    Save(dir / "fresh.txt");
+    EXPECT_FALSE(fs::exists(dir / "fresh.txt")); // refused before the open
+}
+
+TEST_F(Commands, Save_ValueStartingWithABlank_IsWrittenWithAWarning) {
+    Load(File("a.txt", "A#1#\r\nB#2#\r\nC#3#\r\n"));
+    table->Replace(0, " lead");
+    table->Replace(2, "\nline");
+    const std::size_t before = log.lines.size();
+    Save(dir / "out.txt");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "A# lead#\r\nB#2#\r\nC#\r\nline#\r\n");
+    const Lines added(log.lines.begin() + static_cast<long>(before), log.lines.end());
+    EXPECT_THAT(added, ElementsAre(::testing::HasSubstr("value of A starts with a blank"),
+                                   ::testing::HasSubstr("value of C starts with a blank")));
+}
+
+TEST_F(Commands, Save_ValueWithNul_IsWrittenWholeAndLoadsBack) {
+    Load(File("a.txt", "A#1#\r\n"));
+    const std::string withNul("be\0fore", 7);
+    table->Replace(0, withNul);
+    Save(dir / "out.txt");
+    Load(dir / "out.txt");
+    EXPECT_EQ(*table->Value(0), withNul);
+}
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*old_)(int) = nullptr;
+};
+
+TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {
+    LoadGenerated(EntryTable::MaxEntries);
+    const fs::path target = File("out.txt", "OLD#kept#\r\n");
+    const std::size_t before = log.lines.size();
+    {
+        FileSizeLimit limit(50'000);
+        Save(target);
+    }
+    EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
+    ASSERT_EQ(log.lines.size(), before + 1);
+    EXPECT_THAT(log.lines.back(), ::testing::StartsWith("Cannot save " + target.string() + ": "));
+    EXPECT_THAT(log.lines.back(), ::testing::EndsWith("; the file on disk is unchanged"));
+}
+
+} // namespace
