@@ -38,6 +38,7 @@ public:
 
 private:
     int NextByte();
+    int NextByteSlow();
     bool Refill();
     template <bool IsValue> void ReadField(std::string& field);
     void SkipComment();

@@ -7,6 +7,10 @@
 #include <system_error>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
@@ -29,6 +33,28 @@ constexpr std::array<bool, 256> FieldStops = [] {
     stops[CtrlZ] = true;
     return stops;
 }();
+
+// The first stop byte in [p, end), or end. Values are long and stops are
+// rare, so this scan is where reading spends its time: sixteen bytes at a time.
+const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
+#if defined(__SSE2__)
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(CtrlZ));
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, hash), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, ctrlZ));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && !FieldStops[*p])
+        ++p;
+    return p;
+}
 
 } // namespace
 
@@ -102,7 +128,18 @@ bool ResourceReader::Refill() {
 
 // One byte after the text-mode translation, or -1 (and AtEnd) when the read
 // finds none.
-int ResourceReader::NextByte() {
+inline int ResourceReader::NextByte() {
+    if (pos_ < len_) {
+        const unsigned char c = buffer_[pos_];
+        if (c != '\r' && c != CtrlZ) {
+            ++pos_;
+            return c;
+        }
+    }
+    return NextByteSlow();
+}
+
+int ResourceReader::NextByteSlow() {
     for (;;) {
         if (pos_ == len_ && !Refill()) {
             atEnd_ = true;
@@ -143,7 +180,9 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
             SkipComment();
             continue;
         }
-        field.push_back(static_cast<char>(c));
+        // The byte just read is still in the buffer and is no stop byte:
+        // step back so the run below takes it with the bytes after it.
+        --pos_;
         break;
     }
     // From here every byte but the stops is ordinary: take whole runs at once.
@@ -151,9 +190,7 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
         const unsigned char* const begin = buffer_.get();
         const unsigned char* run = begin + pos_;
         const unsigned char* const end = begin + len_;
-        const unsigned char* stop = run;
-        while (stop != end && !FieldStops[*stop])
-            ++stop;
+        const unsigned char* const stop = FindStop(run, end);
         field.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
         pos_ = static_cast<std::size_t>(stop - begin);
         if (stop == end) {
