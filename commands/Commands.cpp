@@ -36,6 +36,21 @@ void ReportReadEnd(const ResourceReader& reader, const std::string& name, int dr
     }
 }
 
+Outcome CannotOpen(Outcome outcome, const std::string& reason) {
+    outcome.status = Outcome::Status::CannotOpen;
+    outcome.reason = reason;
+    return outcome;
+}
+
+Outcome ReadEnd(Outcome outcome, const ResourceReader& reader, int droppedForRoom) {
+    outcome.droppedForRoom = droppedForRoom;
+    if (reader.Failed()) {
+        outcome.status = Outcome::Status::ReadFailed;
+        outcome.reason = reader.ErrorText();
+    }
+    return outcome;
+}
+
 } // namespace
 
 void Clear(EntryTable& table, LineList& keys, LineList& log) {
@@ -45,16 +60,20 @@ void Clear(EntryTable& table, LineList& keys, LineList& log) {
     keys.Clear();
 }
 
-void Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
-          const std::function<void()>& executeClear) {
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+             const std::function<void()>& executeClear) {
     executeClear();
-    if (!openDialog.Execute())
-        return;
+    Outcome outcome;
+    if (!openDialog.Execute()) {
+        outcome.status = Outcome::Status::Cancelled;
+        return outcome;
+    }
     const std::string name = NameBytes(openDialog.FileName());
+    outcome.fileName = name;
     ResourceReader reader;
     if (!reader.Open(name)) {
         log.AddItem("Cannot open input file: " + name);
-        return;
+        return CannotOpen(std::move(outcome), reader.ErrorText());
     }
     EntryTable::Fill fill(table);
     int droppedForRoom = 0;
@@ -71,16 +90,21 @@ void Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& open
     fill.Finish();
     reader.Close();
     ReportReadEnd(reader, name, droppedForRoom, log);
+    return ReadEnd(std::move(outcome), reader, droppedForRoom);
 }
 
-void LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
-    if (!openDialog.Execute())
-        return;
+Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
+    Outcome outcome;
+    if (!openDialog.Execute()) {
+        outcome.status = Outcome::Status::Cancelled;
+        return outcome;
+    }
     const std::string name = NameBytes(openDialog.FileName());
+    outcome.fileName = name;
     ResourceReader reader;
     if (!reader.Open(name)) {
         log.AddItem("Cannot open input file: " + name);
-        return;
+        return CannotOpen(std::move(outcome), reader.ErrorText());
     }
     log.Clear();
     log.AddItem("Merging: ");
@@ -104,34 +128,45 @@ void LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameProm
     fill.Finish();
     reader.Close();
     ReportReadEnd(reader, name, droppedForRoom, log);
+    return ReadEnd(std::move(outcome), reader, droppedForRoom);
 }
 
-void Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog) {
-    if (!saveDialog.Execute())
-        return;
+Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog) {
+    Outcome outcome;
+    if (!saveDialog.Execute()) {
+        outcome.status = Outcome::Status::Cancelled;
+        return outcome;
+    }
     const std::string name = NameBytes(saveDialog.FileName());
+    outcome.fileName = name;
     // A record the format cannot carry would corrupt every record after it
     // on the next read: refuse before the file is opened, so it stays as it was.
     const SaveCheck check = CheckTable(table);
     if (!check.CanSave()) {
-        for (const std::string& line : check.refusals)
+        outcome.status = Outcome::Status::Refused;
+        for (const std::string& line : check.refusals) {
             log.AddItem(line);
-        return;
+            outcome.reason += (outcome.reason.empty() ? "" : "; ") + line;
+        }
+        return outcome;
     }
     ResourceWriter writer;
     if (!writer.Open(name)) {
         log.AddItem("Cannot open output file: " + name);
-        return;
+        return CannotOpen(std::move(outcome), writer.ErrorText());
     }
     table.ForEachFilled(
         [&](const std::string& key, const std::string& value) { writer.WriteRecord(key, value); });
     if (!writer.Close()) {
         log.AddItem("Cannot save " + name + ": " + writer.ErrorText() +
                     "; the file on disk is unchanged");
-        return;
+        outcome.status = Outcome::Status::WriteFailed;
+        outcome.reason = writer.ErrorText();
+        return outcome;
     }
     for (const std::string& line : check.warnings)
         log.AddItem(line);
+    return outcome;
 }
 
 } // namespace commands

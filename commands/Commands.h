@@ -5,20 +5,45 @@
 #include "table/EntryTable.h"
 
 #include <functional>
+#include <string>
 
 // The four commands of the File menu. Each reports only through lines in
 // `log`; `keys` mirrors the filled slots of the table, position n = slot n.
 namespace commands {
 
+// What a command did, for callers that act on it without reading the log (a
+// script needs an exit status). The window ignores it: the log says it all.
+struct Outcome {
+    enum class Status {
+        Done,       // the command ran to its end
+        Cancelled,  // the prompt was cancelled
+        CannotOpen, // the file could not be opened; nothing was read or written
+        ReadFailed, // reading stopped early; the records read before stay stored
+        Refused,    // Save: a record the format cannot carry; nothing was written
+        WriteFailed // Save: writing or replacing failed; the old file is intact
+    };
+
+    Status status = Status::Done;
+    // The file name as opened, in the platform's bytes; empty when cancelled.
+    std::string fileName;
+    // Why it failed, in the system's words (for Refused, the log's lines
+    // joined by "; "); empty on success.
+    std::string reason;
+    // Load and Load-and-merge: records with a key that found no free slot.
+    int droppedForRoom = 0;
+
+    bool Failed() const { return status != Status::Done && status != Status::Cancelled; }
+};
+
 void Clear(EntryTable& table, LineList& keys, LineList& log);
 
 // `executeClear` runs the Clear action the way the user would (in the window,
 // through its action), before the dialog is shown.
-void Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
-          const std::function<void()>& executeClear);
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+             const std::function<void()>& executeClear);
 
-void LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
+Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
 
-void Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog);
+Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog);
 
 } // namespace commands

@@ -392,4 +392,79 @@ TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {
     EXPECT_THAT(log.lines.back(), ::testing::EndsWith("; the file on disk is unchanged"));
 }
 
+// ---- Outcomes: what a caller without a log learns ----
+
+using Status = commands::Outcome::Status;
+
+TEST_F(Commands, Outcome_OfLoad) {
+    const fs::path good = File("good.txt", "A#1#\r\n");
+    open.Answer(good);
+    auto outcome = commands::Load(*table, keys, log, open, [] {});
+    EXPECT_EQ(outcome.status, Status::Done);
+    EXPECT_EQ(outcome.fileName, good.string());
+    EXPECT_FALSE(outcome.Failed());
+
+    open.Answer(std::nullopt);
+    outcome = commands::Load(*table, keys, log, open, [] {});
+    EXPECT_EQ(outcome.status, Status::Cancelled);
+    EXPECT_FALSE(outcome.Failed());
+
+    open.Answer(dir / "missing.txt");
+    outcome = commands::Load(*table, keys, log, open, [] {});
+    EXPECT_EQ(outcome.status, Status::CannotOpen);
+    EXPECT_EQ(outcome.fileName, (dir / "missing.txt").string());
+    EXPECT_EQ(outcome.reason, "No such file or directory");
+    EXPECT_TRUE(outcome.Failed());
+
+    open.Answer(fs::path("/proc/self/mem"));
+    outcome =
+        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+    EXPECT_EQ(outcome.status, Status::ReadFailed);
+    EXPECT_THAT(outcome.reason, ::testing::Not(IsEmpty()));
+}
+
+TEST_F(Commands, Outcome_CountsRecordsThatFoundNoRoom) {
+    std::string bytes;
+    for (int i = 0; i < EntryTable::MaxEntries + 3; ++i)
+        bytes += "K" + std::to_string(i) + "#v#";
+    open.Answer(File("big.txt", bytes + "#orphan#"));
+    auto outcome =
+        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+    EXPECT_EQ(outcome.status, Status::Done);
+    EXPECT_EQ(outcome.droppedForRoom, 3); // the orphan has no key: not counted
+
+    LoadGenerated(EntryTable::MaxEntries - 2);
+    open.Answer(File("new.txt", "K0#old#N1#a#N2#b#N3#c#N2#again#"));
+    outcome = commands::LoadAndMerge(*table, keys, log, open);
+    EXPECT_EQ(outcome.status, Status::Done);
+    EXPECT_EQ(outcome.droppedForRoom, 1); // present and repeated keys are not for want of room
+}
+
+TEST_F(Commands, Outcome_OfSave) {
+    Load(File("a.txt", "A#1#\r\n"));
+    save.Answer(dir / "out.txt");
+    EXPECT_EQ(commands::Save(*table, log, save).status, Status::Done);
+
+    save.Answer(dir / "no-such-folder" / "out.txt");
+    auto outcome = commands::Save(*table, log, save);
+    EXPECT_EQ(outcome.status, Status::CannotOpen);
+    EXPECT_THAT(outcome.reason, ::testing::Not(IsEmpty()));
+
+    table->Replace(0, "x#y");
+    save.Answer(dir / "out.txt");
+    outcome = commands::Save(*table, log, save);
+    EXPECT_EQ(outcome.status, Status::Refused);
+    EXPECT_THAT(outcome.reason, ::testing::HasSubstr("the value of A holds"));
+
+    LoadGenerated(EntryTable::MaxEntries);
+    save.Answer(dir / "out.txt");
+    {
+        FileSizeLimit limit(50'000);
+        outcome = commands::Save(*table, log, save);
+    }
+    EXPECT_EQ(outcome.status, Status::WriteFailed);
+    EXPECT_THAT(outcome.reason, ::testing::Not(IsEmpty()));
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
+}
+
 } // namespace
