@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QStrings in test failure messages: the text, and the UTF-16 code
+// units in hex, since the interesting strings hold escapes and separators.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << "\" [";
+    for (QChar c : s)
+        *os << ' ' << std::hex << static_cast<unsigned>(c.unicode()) << std::dec;
+    *os << " ]";
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : list) {
+        *os << ' ';
+        PrintTo(s, os);
+    }
+    *os << " }";
+}

@@ -1,0 +1,284 @@
+#include "vcl/Controls.h"
+
+#include "vcl/Text.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace vcl {
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* Owner, QWidget* widget) : TComponent(Owner), widget_(widget) {}
+
+TControl::~TControl() {
+    DestroyComponents();
+    if (parent_ != nullptr)
+        parent_->RemoveControl(this);
+    delete widget_.data();
+}
+
+QObject* TControl::NamedObject() const {
+    return widget_;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_)
+        return;
+    if (parent_ != nullptr)
+        parent_->RemoveControl(this);
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        const QRect keep = widget_->geometry();
+        widget_->setParent(parent_->ClientWidget());
+        widget_->setGeometry(keep);
+        widget_->show();
+        parent_->InsertControl(this);
+    } else {
+        widget_->setParent(nullptr);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, width, height);
+    if (parent_ != nullptr)
+        parent_->ChildGeometryChanged();
+}
+
+int TControl::Left() const {
+    return widget_->x();
+}
+int TControl::Top() const {
+    return widget_->y();
+}
+int TControl::Width() const {
+    return widget_->width();
+}
+int TControl::Height() const {
+    return widget_->height();
+}
+
+bool TControl::Enabled() const {
+    return widget_->isEnabled();
+}
+void TControl::SetEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
+
+void TControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    if (parent_ != nullptr)
+        parent_->RebuildTabChain();
+}
+
+// ---- TWinControl ----
+
+TWinControl::~TWinControl() {
+    DestroyComponents();
+    // Controls owned elsewhere outlive their parent here.
+    for (TControl* c : controls_)
+        c->parent_ = nullptr;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    ChildGeometryChanged();
+    RebuildTabChain();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TWinControl::ChildGeometryChanged() {
+    int right = 0, bottom = 0;
+    for (const TControl* c : controls_) {
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    ClientWidget()->setFixedSize(right, bottom);
+}
+
+namespace {
+
+std::vector<TControl*> TabChain(const std::vector<TControl*>& controls) {
+    std::vector<TControl*> chain;
+    for (TControl* c : controls) {
+        if (c->TabOrder() >= 0)
+            chain.push_back(c);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](const TControl* a, const TControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    return chain;
+}
+
+} // namespace
+
+void TWinControl::RebuildTabChain() {
+    const std::vector<TControl*> chain = TabChain(controls_);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1]->Widget(), chain[i]->Widget());
+}
+
+TControl* TWinControl::FirstTabStop() const {
+    for (TControl* c : TabChain(controls_)) {
+        if (c->Widget()->isEnabled() && c->Widget()->focusPolicy() & Qt::TabFocus)
+            return c;
+    }
+    return nullptr;
+}
+
+// ---- TLabel ----
+
+TLabel::TLabel(TComponent* Owner) : TControl(Owner, new QLabel) {
+    Label()->setTextFormat(Qt::PlainText);
+}
+
+QLabel* TLabel::Label() const {
+    return static_cast<QLabel*>(Widget());
+}
+QString TLabel::Caption() const {
+    return Label()->text();
+}
+void TLabel::SetCaption(const QString& caption) {
+    Label()->setText(caption);
+}
+
+// ---- TButton ----
+
+TButton::TButton(TComponent* Owner) : TControl(Owner, new QPushButton) {
+    // Neither a default nor a cancel button: Enter and Esc press nothing.
+    Button()->setAutoDefault(false);
+    Button()->setDefault(false);
+    QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
+QPushButton* TButton::Button() const {
+    return static_cast<QPushButton*>(Widget());
+}
+QString TButton::Caption() const {
+    return Button()->text();
+}
+void TButton::SetCaption(const QString& caption) {
+    Button()->setText(caption);
+}
+
+// ---- TMemo ----
+
+TMemo::TMemo(TComponent* Owner) : TControl(Owner, new QPlainTextEdit) {
+    QPlainTextEdit* e = Editor();
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setTabChangesFocus(true);
+}
+
+QPlainTextEdit* TMemo::Editor() const {
+    return static_cast<QPlainTextEdit*>(Widget());
+}
+
+std::string TMemo::Text() const {
+    // toPlainText() would rewrite CR, U+00A0 and the separators; the raw text
+    // keeps every character the conversion put in.
+    return BytesFromMemoText(Editor()->document()->toRawText());
+}
+
+void TMemo::SetText(std::string_view bytes) {
+    Editor()->setPlainText(TextFromBytes(bytes));
+}
+
+// ---- TListBox ----
+
+namespace {
+
+// Every row the same height, whatever the font asks for.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    FixedRowDelegate(QObject* parent, const int& height)
+        : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    const int& height_;
+};
+
+constexpr int DefaultItemHeight = 13;
+
+} // namespace
+
+TListBox::TListBox(TComponent* Owner)
+    : TControl(Owner, new QListWidget), itemHeight_(DefaultItemHeight) {
+    QListWidget* list = List();
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(false);
+    // Rows of one height let the view skip measuring every item: appending
+    // 10,000 keys to a shown list takes milliseconds instead of ~100 ms.
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new FixedRowDelegate(list, itemHeight_));
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
+        if (!changingByCode_ && OnClick)
+            OnClick(this);
+    });
+}
+
+QListWidget* TListBox::List() const {
+    return static_cast<QListWidget*>(Widget());
+}
+
+void TListBox::SetItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    List()->doItemsLayout();
+}
+
+int TListBox::Count() const {
+    return List()->count();
+}
+
+std::string TListBox::Item(int index) const {
+    const QListWidgetItem* item = List()->item(index);
+    return item != nullptr ? BytesFromText(item->text()) : std::string();
+}
+
+void TListBox::AddItem(std::string_view bytes) {
+    changingByCode_ = true;
+    List()->addItem(TextFromBytes(bytes));
+    changingByCode_ = false;
+}
+
+void TListBox::Clear() {
+    changingByCode_ = true;
+    List()->clear();
+    changingByCode_ = false;
+}
+
+int TListBox::ItemIndex() const {
+    // The selection, not the current row: a list can have a current row
+    // without a selected item, and during a change the selection is updated
+    // first.
+    const QList<QListWidgetItem*> selected = List()->selectedItems();
+    return selected.isEmpty() ? -1 : List()->row(selected.first());
+}
+
+void TListBox::SetItemIndex(int index) {
+    changingByCode_ = true;
+    if (index >= 0 && index < Count())
+        List()->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        List()->clearSelection();
+    changingByCode_ = false;
+}
+
+} // namespace vcl

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "vcl/Classes.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QWidget>
+class QLabel;
+class QPushButton;
+class QPlainTextEdit;
+class QListWidget;
+
+namespace vcl {
+
+class TWinControl;
+
+// A component that is one widget. Positions are in the parent's client area.
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    QWidget* Widget() const { return widget_; }
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    // Position in the parent's Tab chain, 0 first; -1 (the default) keeps the
+    // control out of it.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order);
+
+protected:
+    // Takes ownership of `widget`, which must have no parent yet.
+    TControl(TComponent* Owner, QWidget* widget);
+    QObject* NamedObject() const override;
+
+private:
+    friend class TWinControl;
+    QPointer<QWidget> widget_;
+    TWinControl* parent_ = nullptr;
+    int tabOrder_ = -1;
+};
+
+// A control that holds other controls in its client area.
+class TWinControl : public TControl {
+public:
+    ~TWinControl() override;
+
+    // Where child widgets go.
+    virtual QWidget* ClientWidget() const = 0;
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The control that comes first in the Tab chain and can take the focus.
+    TControl* FirstTabStop() const;
+
+protected:
+    using TControl::TControl;
+    // The client area keeps exactly the extent of its children, so controls
+    // never move or grow and a smaller window scrolls instead.
+    virtual void ChildGeometryChanged();
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void RebuildTabChain();
+
+    std::vector<TControl*> controls_;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* Owner);
+    QLabel* Label() const;
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* Owner);
+    QPushButton* Button() const;
+    QString Caption() const;
+    // "&" marks the access key, as on every button.
+    void SetCaption(const QString& caption);
+
+    TNotifyEvent OnClick;
+};
+
+// A plain multi-line editor with word wrap, no scroll bars, Tab moving the
+// focus and Enter inserting a line break.
+class TMemo : public TControl {
+public:
+    explicit TMemo(TComponent* Owner);
+    QPlainTextEdit* Editor() const;
+
+    // The whole text as bytes, line breaks as LF.
+    std::string Text() const;
+    void SetText(std::string_view bytes);
+};
+
+// A single-selection, unsorted list of byte strings with rows of ItemHeight
+// pixels. OnClick runs after every change of the selection that the user makes
+// with the mouse or the keyboard, never for changes made by code.
+class TListBox : public TControl {
+public:
+    explicit TListBox(TComponent* Owner);
+    QListWidget* List() const;
+
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int pixels);
+
+    int Count() const;
+    std::string Item(int index) const;
+    void AddItem(std::string_view bytes);
+    void Clear();
+
+    // Position of the selected item, or -1.
+    int ItemIndex() const;
+    // Selects the item at `index` (-1: none) without raising OnClick.
+    void SetItemIndex(int index);
+
+    TNotifyEvent OnClick;
+
+private:
+    int itemHeight_;
+    // Set while code changes the items or the selection.
+    bool changingByCode_ = false;
+};
+
+} // namespace vcl

@@ -1,0 +1,102 @@
+#include "vcl/Dialogs.h"
+
+#include "vcl/Controls.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace vcl {
+
+TOpenDialog::TOpenDialog(TComponent* Owner) : TOpenDialog(Owner, Kind::Open) {}
+
+TOpenDialog::TOpenDialog(TComponent* Owner, Kind kind) : TComponent(Owner), kind_(kind) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+void TOpenDialog::AnswerNextWith(const QString& fileName) {
+    answers_.emplace_back(fileName);
+}
+void TOpenDialog::CancelNext() {
+    answers_.emplace_back(std::nullopt);
+}
+
+QStringList TOpenDialog::NameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+    }
+    return result;
+}
+
+TOpenDialog::Start TOpenDialog::StartFor(const QString& fileName) {
+    static const QRegularExpression foreign(QStringLiteral(R"(^([A-Za-z]:|\\\\))"));
+    if (fileName.isEmpty())
+        return {QDir::currentPath(), QString()};
+    if (foreign.match(fileName).hasMatch()) {
+        const qsizetype cut = fileName.lastIndexOf(QRegularExpression(QStringLiteral(R"([\\/])")));
+        return {QDir::currentPath(), fileName.mid(cut + 1)};
+    }
+    const QFileInfo info(QDir::current(), fileName);
+    return {info.absolutePath(), info.fileName()};
+}
+
+QWidget* TOpenDialog::OwnerWindow() const {
+    for (TComponent* c = Owner(); c != nullptr; c = c->Owner()) {
+        if (auto* control = dynamic_cast<TControl*>(c); control != nullptr && control->Widget())
+            return control->Widget()->window();
+    }
+    return nullptr;
+}
+
+bool TOpenDialog::Execute() {
+    if (!answers_.empty()) {
+        const std::optional<QString> answer = answers_.front();
+        answers_.pop_front();
+        if (!answer)
+            return false;
+        fileName_ = *answer;
+        return true;
+    }
+
+    QFileDialog dialog(OwnerWindow());
+    dialog.setObjectName(Name());
+    if (!title_.isEmpty())
+        dialog.setWindowTitle(title_);
+    dialog.setAcceptMode(kind_ == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // AnyFile: a typed name of a missing file is accepted, also for opening.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (kind_ == Kind::Save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!filter_.isEmpty())
+        dialog.setNameFilters(NameFilters(filter_));
+    const Start start = StartFor(fileName_);
+    dialog.setDirectory(start.folder);
+    if (!start.name.isEmpty()) {
+        dialog.selectFile(start.name);
+        // Qt's own dialog leaves its name field empty when the file is not
+        // (yet) listed; put the name there so the user sees what is offered.
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit != nullptr && edit->text().isEmpty())
+            edit->setText(start.name);
+    }
+
+    shown_ = &dialog;
+    const int result = dialog.exec();
+    shown_ = nullptr;
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        return false;
+    fileName_ = chosen.first();
+    return true;
+}
+
+TSaveDialog::TSaveDialog(TComponent* Owner) : TOpenDialog(Owner, Kind::Save) {}
+
+} // namespace vcl

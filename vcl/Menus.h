@@ -1,0 +1,92 @@
+#pragma once
+
+#include "vcl/Classes.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vcl {
+
+class TAction;
+
+// One entry of a menu: a command, a separator (caption "-"), or, on the menu
+// bar, a drop-down that holds other items. An item bound to an action shows
+// the action's caption and shortcut and executes it when chosen.
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* Owner);
+    ~TMenuItem() override;
+
+    // The entry in its menu; for a drop-down, the action that opens it.
+    QAction* MenuAction() const;
+    // The drop-down of an item that holds items, else nullptr.
+    QMenu* Menu() const { return menu_; }
+
+    // The bound action's caption, if any.
+    QString Caption() const { return EffectiveCaption(); }
+    void SetCaption(const QString& caption);
+    TAction* Action() const { return action_; }
+    void SetAction(TAction* action);
+
+    // Appends an item to this item's drop-down (only items on the menu bar
+    // are meant to have one).
+    void Add(TMenuItem* item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    bool IsSeparator() const { return EffectiveCaption() == QStringLiteral("-"); }
+
+    TNotifyEvent OnClick;
+
+protected:
+    QObject* NamedObject() const override;
+
+private:
+    friend class TMainMenu;
+    void EnsureMenu();
+    void BecomeDropDown(QMenuBar* bar);
+    QString EffectiveCaption() const;
+    void Refresh();
+    void RethinkHotkeys();
+    void Click();
+
+    QPointer<QAction> entry_;
+    QPointer<QMenu> menu_;
+    QPointer<QObject> actionLink_; // connection context for the bound action
+    TMenuItem* parentItem_ = nullptr;
+    class TMainMenu* mainMenu_ = nullptr;
+    std::vector<TMenuItem*> items_;
+    QString caption_;
+    QString shownCaption_; // the caption with its automatic access key
+    TAction* action_ = nullptr;
+};
+
+class TMainMenu : public TComponent {
+public:
+    explicit TMainMenu(TComponent* Owner);
+    ~TMainMenu() override;
+
+    QMenuBar* Bar() const { return bar_; }
+    // Appends a drop-down to the menu bar.
+    void Add(TMenuItem* item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+
+protected:
+    QObject* NamedObject() const override;
+
+private:
+    friend class TMenuItem;
+    QPointer<QMenuBar> bar_;
+    std::vector<TMenuItem*> items_;
+};
+
+// Gives every caption without an access key one letter or digit that no
+// other caption of the same menu uses, preferring the first letters of words.
+// "-" (a separator) and captions that have a key stay as they are.
+std::vector<QString> WithAccessKeys(const std::vector<QString>& captions);
+
+} // namespace vcl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// Byte strings <-> widget text, losslessly.
+//
+// The program keeps every key and value as raw bytes, but Qt widgets hold
+// QString, and every Qt decoder replaces what is not valid UTF-8. So the
+// conversion is ours:
+//  - valid UTF-8 becomes its characters;
+//  - every other byte becomes one escape character, U+DC00 + byte, a lone low
+//    surrogate that valid UTF-8 can never produce, so decoding is unambiguous;
+//  - the characters a QPlainTextEdit rewrites (CR, U+2028, U+2029, U+FDD0,
+//    U+FDD1) are escaped the same way, byte by byte, so the editor keeps them.
+// BytesFromText(TextFromBytes(b)) == b for every byte string b.
+namespace vcl {
+
+QString TextFromBytes(std::string_view bytes);
+
+// The inverse. A lone surrogate outside the escape range cannot be written as
+// UTF-8 and becomes U+FFFD; decoded bytes never produce one.
+std::string BytesFromText(const QString& text);
+
+// What a memo's document holds, read as a value: the paragraph and line
+// separators that the document uses for line breaks (Enter, Shift+Enter, a
+// pasted CR LF) become LF. Text from TextFromBytes never holds them unescaped.
+std::string BytesFromMemoText(const QString& rawDocumentText);
+
+} // namespace vcl
