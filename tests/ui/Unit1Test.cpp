@@ -1,0 +1,512 @@
+// The main window as the user meets it: start state, form definition, menu,
+// keyboard, dialogs, exceptions, Exit, and the viewing and editing handlers.
+#include "ui/Unit1.h"
+#include "table/EntryTable.h"
+#include "tests/support/TempDir.h"
+#include "tests/vcl/QtPrint.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+using testing_support::TempDir;
+using vcl::Application;
+
+namespace {
+
+const QString Title = QStringLiteral("Norvel Resource Merger by Kestin");
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Unit1::Table().Empty();
+        app_ = std::make_unique<vcl::TApplication>();
+        Application->Initialize();
+        Application->SetTitle(Title);
+        Application->CreateForm(Form1);
+    }
+    void TearDown() override {
+        app_.reset();
+        Form1 = nullptr;
+    }
+
+    void ShowAndActivate() {
+        Form1->Show();
+        Form1->Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
+    }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+    QMainWindow* Window() const { return Form1->Window(); }
+
+    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
+        EntryTable::Fill fill(Unit1::Table());
+        for (const auto& [key, value] : records) {
+            fill.Store(key, value);
+            Form1->LBKeys->AddItem(key);
+        }
+    }
+    static void ClickKey(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QListWidget* list = Form1->LBKeys->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->item(row)).center());
+    }
+    static void Press(vcl::TButton* button) { QTest::mouseClick(button->Widget(), Qt::LeftButton); }
+    static void Type(vcl::TMemo* memo, const QString& text) {
+        QTest::keyClicks(memo->Editor(), text);
+    }
+
+    std::unique_ptr<vcl::TApplication> app_;
+};
+
+// Runs `act` once a modal window is up.
+template <typename T> void WhenModalShows(std::function<void(T*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        act(w);
+    });
+}
+
+// ---- Start state and definition ----
+
+TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
+    ShowAndActivate();
+    EXPECT_EQ(Window()->windowTitle(), Title + QStringLiteral(" v 0.1"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), Title);
+    EXPECT_EQ(Focused(), Form1->Memo1->Widget());
+    EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
+    EXPECT_EQ(Form1->Memo2->Text(), "Memo2");
+    EXPECT_EQ(Form1->LBKeys->Count(), 0);
+    EXPECT_EQ(Form1->LBLog->Count(), 0);
+    EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
+    EXPECT_EQ(Unit1::Table().EntryCount(), 0);
+    EXPECT_FALSE(Window()->windowIcon().isNull());
+}
+
+TEST_F(MainWindow, Window_OuterFramePositionFontAndMenu) {
+    ShowAndActivate();
+    EXPECT_EQ(Window()->frameGeometry(), QRect(192, 107, 525, 622));
+    const QFont font = Form1->Memo1->Widget()->font();
+    EXPECT_EQ(font.families().value(0), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(Window()->menuBar(), Form1->MainMenu1->Bar());
+    EXPECT_EQ(Window()->objectName(), QStringLiteral("Form1"));
+}
+
+TEST_F(MainWindow, PublishedMembers_AreFoundByNameAsTheirQtClass) {
+    struct Case {
+        const char* name;
+        vcl::TComponent* component;
+        const char* qtClass;
+    };
+    TForm1& f = *Form1;
+    const Case cases[] = {
+        {"Memo1", f.Memo1, "QPlainTextEdit"},
+        {"LBKeys", f.LBKeys, "QListWidget"},
+        {"MainMenu1", f.MainMenu1, "QMenuBar"},
+        {"ActionList1", f.ActionList1, nullptr},
+        {"OpenDialog1", f.OpenDialog1, nullptr},
+        {"SaveDialog1", f.SaveDialog1, nullptr},
+        {"ALoadRes", f.ALoadRes, "QAction"},
+        {"ASaveRes", f.ASaveRes, "QAction"},
+        {"File1", f.File1, "QMenu"},
+        {"LoadTxtResource1", f.LoadTxtResource1, "QAction"},
+        {"SaveTxtresource1", f.SaveTxtresource1, "QAction"},
+        {"AExit", f.AExit, "QAction"},
+        {"Exit1", f.Exit1, "QAction"},
+        {"LBLog", f.LBLog, "QListWidget"},
+        {"AClear", f.AClear, "QAction"},
+        {"N1", f.N1, "QAction"},
+        {"N2", f.N2, "QAction"},
+        {"ClearData1", f.ClearData1, "QAction"},
+        {"Button1", f.Button1, "QPushButton"},
+        {"Button2", f.Button2, "QPushButton"},
+        {"Memo2", f.Memo2, "QPlainTextEdit"},
+        {"Label1", f.Label1, "QLabel"},
+        {"Label2", f.Label2, "QLabel"},
+        {"ALoadAndMerge", f.ALoadAndMerge, "QAction"},
+        {"LoadAndMergeResource1", f.LoadAndMergeResource1, "QAction"},
+    };
+    std::set<vcl::TComponent*> distinct;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.component, nullptr) << c.name;
+        distinct.insert(c.component);
+        EXPECT_EQ(c.component->Name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(Form1->FindComponent(QString::fromLatin1(c.name)), c.component);
+        if (c.qtClass == nullptr)
+            continue;
+        QObject* found = nullptr;
+        for (QObject* o : Window()->findChildren<QObject*>(QString::fromLatin1(c.name)))
+            found = o->inherits(c.qtClass) ? o : found;
+        if (found == nullptr) { // actions bound to the window, not children
+            for (QAction* a : Window()->actions())
+                found = a->objectName() == QLatin1String(c.name) ? a : found;
+            for (QAction* a : Form1->File1->Menu()->actions())
+                found = a->objectName() == QLatin1String(c.name) ? a : found;
+        }
+        EXPECT_NE(found, nullptr) << c.name << " as " << c.qtClass;
+    }
+    EXPECT_EQ(distinct.size(), 25u);
+}
+
+TEST_F(MainWindow, Controls_HaveTheirStoredPlaceTextTabOrderAndState) {
+    struct Case {
+        vcl::TControl* control;
+        QRect bounds;
+        QString text;
+        int tabOrder;
+        bool enabled;
+    };
+    TForm1& f = *Form1;
+    auto caption = [](vcl::TControl* c) {
+        if (auto* l = qobject_cast<QLabel*>(c->Widget()))
+            return l->text();
+        if (auto* b = qobject_cast<QPushButton*>(c->Widget()))
+            return b->text();
+        if (auto* e = qobject_cast<QPlainTextEdit*>(c->Widget()))
+            return e->toPlainText();
+        return QString();
+    };
+    const Case cases[] = {
+        {f.Label1, {8, 184, 68, 13}, QStringLiteral("Original Value:"), -1, true},
+        {f.Label2, {8, 0, 57, 13}, QStringLiteral("Newl Value:"), -1, true},
+        {f.Memo1, {0, 16, 321, 129}, QStringLiteral("Memo1"), 0, true},
+        {f.LBKeys, {352, 16, 153, 545}, QString(), 1, true},
+        {f.LBLog, {0, 344, 321, 193}, QString(), 2, true},
+        {f.Button1, {0, 152, 217, 25}, QStringLiteral("Update Value String"), 3, true},
+        {f.Button2, {248, 152, 75, 25}, QStringLiteral("Revert"), 4, true},
+        {f.Memo2, {0, 200, 321, 129}, QStringLiteral("Memo2"), 5, false},
+    };
+    ASSERT_EQ(f.Controls().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string name = c.control->Name().toStdString();
+        EXPECT_EQ(f.Controls()[i], c.control) << "creation order at " << name;
+        EXPECT_EQ(c.control->Widget()->geometry(), c.bounds) << name;
+        EXPECT_EQ(caption(c.control), c.text) << name;
+        EXPECT_EQ(c.control->TabOrder(), c.tabOrder) << name;
+        EXPECT_EQ(c.control->Enabled(), c.enabled) << name;
+    }
+    for (vcl::TListBox* list : {f.LBKeys, f.LBLog}) {
+        EXPECT_EQ(list->ItemHeight(), 13);
+        EXPECT_TRUE(list->List()->uniformItemSizes());
+        EXPECT_EQ(list->List()->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_FALSE(list->List()->isSortingEnabled());
+    }
+    for (vcl::TButton* button : {f.Button1, f.Button2}) {
+        EXPECT_FALSE(button->Button()->isDefault());
+        EXPECT_FALSE(button->Button()->autoDefault());
+    }
+}
+
+TEST_F(MainWindow, FileMenu_ListsItemsInOrderWithShortcutsAndDistinctKeys) {
+    const QList<QAction*> bar = Window()->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 1);
+    EXPECT_EQ(bar[0]->text(), QStringLiteral("&File"));
+    const QList<QAction*> items = Form1->File1->Menu()->actions();
+    const std::vector<std::pair<QString, QString>> expected = {
+        {QStringLiteral("LoadTxtResource1"), QStringLiteral("&Load Txt Resource\tCtrl+O")},
+        {QStringLiteral("LoadAndMergeResource1"), QStringLiteral("Load &And Merge Resource")},
+        {QStringLiteral("SaveTxtresource1"), QStringLiteral("&Save Txt resource\tCtrl+S")},
+        {QStringLiteral("N2"), QString()},
+        {QStringLiteral("ClearData1"), QStringLiteral("&Clear Data")},
+        {QStringLiteral("N1"), QString()},
+        {QStringLiteral("Exit1"), QStringLiteral("&Exit")},
+    };
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(items[i]->objectName(), expected[i].first);
+        EXPECT_EQ(items[i]->isSeparator(), expected[i].second.isEmpty());
+        EXPECT_EQ(items[i]->text(), expected[i].second);
+    }
+}
+
+TEST_F(MainWindow, ActionList_InListOrderWithCaptionsShortcutsAndHandlers) {
+    struct Case {
+        vcl::TAction* action;
+        QString caption;
+        vcl::TShortCut shortCut;
+    };
+    TForm1& f = *Form1;
+    const std::vector<Case> cases = {
+        {f.ALoadRes, QStringLiteral("Load Txt Resource"), 16463},
+        {f.ASaveRes, QStringLiteral("Save Txt resource"), 16467},
+        {f.AExit, QStringLiteral("&Exit"), 0},
+        {f.AClear, QStringLiteral("Clear Data"), 0},
+        {f.ALoadAndMerge, QStringLiteral("Load And Merge Resource"), 0},
+    };
+    ASSERT_EQ(f.ActionList1->Actions().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(f.ActionList1->Actions()[i], cases[i].action);
+        EXPECT_EQ(cases[i].action->Caption(), cases[i].caption);
+        EXPECT_EQ(cases[i].action->ShortCut(), cases[i].shortCut);
+        EXPECT_TRUE(static_cast<bool>(cases[i].action->OnExecute));
+        EXPECT_TRUE(cases[i].action->Action()->isEnabled());
+    }
+    EXPECT_EQ(f.LoadTxtResource1->Action(), f.ALoadRes);
+    EXPECT_EQ(f.LoadAndMergeResource1->Action(), f.ALoadAndMerge);
+    EXPECT_EQ(f.SaveTxtresource1->Action(), f.ASaveRes);
+    EXPECT_EQ(f.ClearData1->Action(), f.AClear);
+    EXPECT_EQ(f.Exit1->Action(), f.AExit);
+}
+
+TEST_F(MainWindow, Dialogs_StartWithTheirStoredSettings) {
+    EXPECT_EQ(Form1->OpenDialog1->FileName(),
+              QStringLiteral("C:\\Brackwater\\data\\skilldesctable.txt"));
+    EXPECT_EQ(Form1->OpenDialog1->Filter(), QStringLiteral("TXT Files|*.txt"));
+    EXPECT_EQ(Form1->OpenDialog1->Title(), QStringLiteral("Open Resource File"));
+    EXPECT_TRUE(Form1->SaveDialog1->FileName().isEmpty());
+    EXPECT_TRUE(Form1->SaveDialog1->Filter().isEmpty());
+    EXPECT_TRUE(Form1->SaveDialog1->Title().isEmpty());
+}
+
+// ---- Keyboard ----
+
+TEST_F(MainWindow, CtrlO_InMemo1_RunsLoadAndLeavesTheText) {
+    ShowAndActivate();
+    ASSERT_EQ(Focused(), Form1->Memo1->Widget());
+    Form1->OpenDialog1->CancelNext();
+    QTest::keyClick(Form1->Memo1->Editor(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(Form1->OpenDialog1->HasPendingAnswer()) << "Load asked for a file";
+    EXPECT_EQ(Form1->LBLog->Count(), 1) << "Load ran Clear first";
+    EXPECT_EQ(Form1->LBLog->Item(0), "Clear complete");
+    EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
+}
+
+TEST_F(MainWindow, CtrlS_FromLBKeys_RunsSave) {
+    ShowAndActivate();
+    Form1->LBKeys->Widget()->setFocus();
+    ASSERT_EQ(Focused(), Form1->LBKeys->Widget());
+    Form1->SaveDialog1->CancelNext();
+    QTest::keyClick(Form1->LBKeys->Widget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Form1->SaveDialog1->HasPendingAnswer()) << "Save asked for a file";
+}
+
+TEST_F(MainWindow, TabAndShiftTab_WalkTheTabOrderAndSkipMemo2) {
+    ShowAndActivate();
+    TForm1& f = *Form1;
+    const std::vector<QWidget*> forward = {f.LBKeys->Widget(), f.LBLog->Widget(),
+                                           f.Button1->Widget(), f.Button2->Widget(),
+                                           f.Memo1->Widget()};
+    for (QWidget* next : forward) {
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        EXPECT_EQ(Focused(), next) << next->objectName().toStdString();
+    }
+    for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+        QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focused(), *it) << (*it)->objectName().toStdString();
+    }
+    QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), f.Memo1->Widget());
+}
+
+TEST_F(MainWindow, EnterInMemo1_InsertsALineBreakAndPressesNoButton) {
+    Fill({{"K", "v"}});
+    ShowAndActivate();
+    ClickKey(0);
+    Form1->Memo1->Editor()->setFocus();
+    Form1->Memo1->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Form1->Memo1->Editor(), Qt::Key_Return);
+    Type(Form1->Memo1, QStringLiteral("w"));
+    EXPECT_EQ(Form1->Memo1->Text(), "v\nw");
+    EXPECT_EQ(Unit1::Table().Values()[0], "v") << "Update Value String was not pressed";
+}
+
+TEST_F(MainWindow, Escape_ClosesNothing) {
+    ShowAndActivate();
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_FALSE(Application->Terminated());
+}
+
+// ---- Exceptions and Exit ----
+
+TEST_F(MainWindow, ExceptionInAHandler_ShowsTheBoxAndTheWindowKeepsWorking) {
+    ShowAndActivate();
+    Form1->Button2->OnClick = [](vcl::TObject*) {
+        throw vcl::Exception(QStringLiteral("Revert failed"));
+    };
+    QString caption, text;
+    WhenModalShows<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        text = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Press(Form1->Button2);
+    EXPECT_EQ(caption, Title);
+    EXPECT_EQ(text, QStringLiteral("Revert failed."));
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    Form1->OpenDialog1->CancelNext();
+    QTest::keyClick(Focused(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(Form1->OpenDialog1->HasPendingAnswer());
+}
+
+TEST_F(MainWindow, ExitFromTheMenuByKeyboard_EndsTheLoop) {
+    bool menuOpened = false;
+    QTimer::singleShot(0, [&] {
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        QTest::keyClick(Window(), Qt::Key_F, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        menuOpened = popup == Form1->File1->Menu();
+        QTest::keyClick(popup, Qt::Key_E);
+    });
+    Application->Run();
+    EXPECT_TRUE(menuOpened);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+// ---- The real open dialog, end to end ----
+
+TEST_F(MainWindow, LoadThroughTheRealDialog_FillsKeysAndMergeStartsOnThatFile) {
+    TempDir dir;
+    const auto file = dir / "table.txt";
+    testing_support::WriteBytes(file, "/ comment\nA#first#\nB#second#\n");
+    const QString path = QString::fromStdString(file.string());
+    ShowAndActivate();
+
+    QString title, offered;
+    QStringList filters;
+    WhenModalShows<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        filters = d->nameFilters();
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        offered = edit->text();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        edit->setFocus();
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::keyClick(Focused(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(title, QStringLiteral("Open Resource File"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("TXT Files (*.txt)")});
+    EXPECT_EQ(offered, QStringLiteral("skilldesctable.txt"));
+    ASSERT_EQ(Form1->LBKeys->Count(), 2);
+    EXPECT_EQ(Form1->LBKeys->Item(1), "B");
+    EXPECT_EQ(Form1->OpenDialog1->FileName(), path);
+
+    QString folder;
+    WhenModalShows<QFileDialog>([&](QFileDialog* d) {
+        folder = d->directory().absolutePath();
+        offered = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        d->reject();
+    });
+    Form1->LoadAndMergeResource1->MenuAction()->trigger();
+    EXPECT_EQ(folder, QString::fromStdString(dir.Path().string()));
+    EXPECT_EQ(offered, QStringLiteral("table.txt"));
+}
+
+// ---- Viewing and editing ----
+
+TEST_F(MainWindow, SelectingAKey_ShowsCurrentAndOriginalValueWhole) {
+    const std::string withNul("before\0after\xff", 13);
+    Fill({{"A", "one"}, {"B", withNul}});
+    ASSERT_TRUE(Unit1::Table().Replace(0, "edited"));
+    ShowAndActivate();
+    ClickKey(0);
+    EXPECT_EQ(Form1->Memo1->Text(), "edited");
+    EXPECT_EQ(Form1->Memo2->Text(), "one");
+    QTest::keyClick(Form1->LBKeys->Widget(), Qt::Key_Down);
+    EXPECT_EQ(Form1->Memo1->Text(), withNul);
+    EXPECT_EQ(Form1->Memo2->Text(), withNul);
+}
+
+TEST_F(MainWindow, UpdateStoresTheMemoAndRevertRestoresWithoutRefreshing) {
+    Fill({{"A", "one"}, {"B", "two"}});
+    ShowAndActivate();
+    ClickKey(1);
+    Form1->Memo1->Editor()->setFocus();
+    Form1->Memo1->Editor()->selectAll();
+    Type(Form1->Memo1, QStringLiteral(" new"));
+    QTest::keyClick(Form1->Memo1->Editor(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(Form1->Memo1, QStringLiteral("#x "));
+    Press(Form1->Button1);
+    EXPECT_EQ(Unit1::Table().Values()[1], " new\n#x ");
+    EXPECT_EQ(Unit1::Table().OrigValues()[1], "two");
+    EXPECT_EQ(Unit1::Table().Values()[0], "one");
+
+    Press(Form1->Button2);
+    EXPECT_EQ(Unit1::Table().Values()[1], "two");
+    EXPECT_EQ(Form1->Memo1->Text(), " new\n#x ") << "Revert leaves the memo as it is";
+
+    Press(Form1->Button1);
+    EXPECT_EQ(Unit1::Table().Values()[1], " new\n#x ");
+
+    ClickKey(0);
+    ClickKey(1);
+    EXPECT_EQ(Form1->Memo1->Text(), " new\n#x ");
+    EXPECT_EQ(Form1->Memo2->Text(), "two");
+}
+
+TEST_F(MainWindow, EmptyMemo_StoresAnEmptyValue) {
+    Fill({{"A", "one"}});
+    ShowAndActivate();
+    ClickKey(0);
+    Form1->Memo1->Editor()->clear();
+    Press(Form1->Button1);
+    EXPECT_EQ(Unit1::Table().Values()[0], "");
+    EXPECT_EQ(Form1->LBKeys->Count(), 1);
+}
+
+TEST_F(MainWindow, NothingSelected_ButtonsDoNothingAndDeselectingShowsQuestionMarks) {
+    Fill({{"A", "one"}});
+    ShowAndActivate();
+    Press(Form1->Button1);
+    Press(Form1->Button2);
+    EXPECT_EQ(Unit1::Table().Values()[0], "one");
+    EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
+    EXPECT_EQ(Form1->Memo2->Text(), "Memo2");
+
+    ClickKey(0);
+    ClickKey(0, Qt::ControlModifier); // deselects: a change of selection too
+    EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
+    EXPECT_EQ(Form1->Memo1->Text(), "???");
+    EXPECT_EQ(Form1->Memo2->Text(), "???");
+    Press(Form1->Button1);
+    EXPECT_EQ(Unit1::Table().Values()[0], "one");
+}
+
+TEST_F(MainWindow, KeyWithoutAFilledSlot_ShowsQuestionMarksAndIsNotEdited) {
+    Fill({{"A", "one"}});
+    Form1->LBKeys->AddItem("stray"); // position 1, slot 1 is free
+    ShowAndActivate();
+    ClickKey(1);
+    EXPECT_EQ(Form1->Memo1->Text(), "???");
+    EXPECT_EQ(Form1->Memo2->Text(), "???");
+    Press(Form1->Button1);
+    Press(Form1->Button2);
+    EXPECT_TRUE(Unit1::Table().Keys()[1].empty());
+    EXPECT_TRUE(Unit1::Table().Values()[1].empty());
+    EXPECT_EQ(Unit1::Table().EntryCount(), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Each test makes its own application object, as the program does once.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commands/FileNamePrompt.h"
+#include "commands/LineList.h"
+#include "vcl/Vcl.h"
+
+// What the commands need, made of the window's own controls.
+namespace ui {
+
+class ListBoxLines final : public LineList {
+public:
+    explicit ListBoxLines(vcl::TListBox& list) : list_(list) {}
+    void Clear() override { list_.Clear(); }
+    void AddItem(const std::string& line) override { list_.AddItem(line); }
+
+private:
+    vcl::TListBox& list_;
+};
+
+class DialogPrompt final : public FileNamePrompt {
+public:
+    explicit DialogPrompt(vcl::TOpenDialog& dialog) : dialog_(dialog) {}
+    bool Execute() override { return dialog_.Execute(); }
+    QString FileName() const override { return dialog_.FileName(); }
+
+private:
+    vcl::TOpenDialog& dialog_;
+};
+
+} // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vcl/Vcl.h"
+
+class EntryTable;
+
+using vcl::TAction;
+using vcl::TActionList;
+using vcl::TButton;
+using vcl::TComponent;
+using vcl::TForm;
+using vcl::TLabel;
+using vcl::TListBox;
+using vcl::TMainMenu;
+using vcl::TMemo;
+using vcl::TMenuItem;
+using vcl::TObject;
+using vcl::TOpenDialog;
+using vcl::TSaveDialog;
+
+// The main window. Its controls, menu, actions and dialogs are laid out in
+// Unit1Form.cpp; the handlers below are its only behaviour.
+class TForm1 : public TForm {
+public:
+    TMemo* Memo1;
+    TListBox* LBKeys;
+    TMainMenu* MainMenu1;
+    TActionList* ActionList1;
+    TOpenDialog* OpenDialog1;
+    TSaveDialog* SaveDialog1;
+    TAction* ALoadRes;
+    TAction* ASaveRes;
+    TMenuItem* File1;
+    TMenuItem* LoadTxtResource1;
+    TMenuItem* SaveTxtresource1;
+    TAction* AExit;
+    TMenuItem* Exit1;
+    TListBox* LBLog;
+    TAction* AClear;
+    TMenuItem* N1;
+    TMenuItem* N2;
+    TMenuItem* ClearData1;
+    TButton* Button1;
+    TButton* Button2;
+    TMemo* Memo2;
+    TLabel* Label1;
+    TLabel* Label2;
+    TAction* ALoadAndMerge;
+    TMenuItem* LoadAndMergeResource1;
+
+    void AExitExecute(TObject* Sender);
+    void ALoadResExecute(TObject* Sender);
+    void ASaveResExecute(TObject* Sender);
+    void AClearExecute(TObject* Sender);
+    void LBKeysClick(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void ALoadAndMergeExecute(TObject* Sender);
+
+    explicit TForm1(TComponent* Owner);
+};
+
+extern TForm1* Form1;
+
+namespace Unit1 {
+// The one entry table of the program. It has static storage: it exists
+// before the application object and outlives the window.
+EntryTable& Table();
+} // namespace Unit1
