@@ -88,8 +88,9 @@ std::string TableFull(int dropped) {
            std::to_string(EntryTable::MaxEntries) + " entries";
 }
 
-// Reports a read that did not bring in every record of the file.
-bool ReadWhole(const commands::Outcome& outcome, const std::string& consequence) {
+// Reports a read that did not bring in every record of the file; true when
+// the merge may go on.
+bool ReadWhole(const commands::Outcome& outcome, bool allowFull, const std::string& consequence) {
     using Status = commands::Outcome::Status;
     if (outcome.status == Status::CannotOpen) {
         Error(outcome.fileName, "cannot open for reading: " + outcome.reason + consequence);
@@ -100,13 +101,15 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& consequence)
         return false;
     }
     if (outcome.droppedForRoom > 0) {
-        Error(outcome.fileName, TableFull(outcome.droppedForRoom) + consequence);
-        return false;
+        // Said even when allowed: the records left out are not in OUT.
+        Error(outcome.fileName, TableFull(outcome.droppedForRoom) + (allowFull ? "" : consequence));
+        return allowFull;
     }
     return true;
 }
 
-int Merge(const std::vector<std::string>& inputs, const std::string& output, bool quiet) {
+int Merge(const std::vector<std::string>& inputs, const std::string& output, bool allowFull,
+          bool quiet) {
     std::vector<QString> names;
     for (const std::string& input : inputs) {
         std::optional<QString> name = FileNameOf(input);
@@ -118,20 +121,21 @@ int Merge(const std::vector<std::string>& inputs, const std::string& output, boo
     if (!outputName)
         return ExitFailed;
 
-    // A merge that lost records, or one whose inputs were not all read, is
-    // not the merge that was asked for: OUT keeps what it held.
+    // A merge whose inputs were not all read, or (unless allowed) one that
+    // left records out for want of room, is not the merge that was asked
+    // for: OUT keeps what it held.
     const std::string notWritten = "; " + output + " was not written";
     auto table = std::make_unique<EntryTable>();
     PrintedLog log(quiet);
     NoLines keys;
     GivenName base(names.front());
-    if (!ReadWhole(
-            commands::Load(*table, keys, log, base, [&] { commands::Clear(*table, keys, log); }),
-            notWritten))
+    const commands::Outcome loaded =
+        commands::Load(*table, keys, log, base, [&] { commands::Clear(*table, keys, log); });
+    if (!ReadWhole(loaded, allowFull, notWritten))
         return ExitFailed;
     for (std::size_t i = 1; i < names.size(); ++i) {
         GivenName more(names[i]);
-        if (!ReadWhole(commands::LoadAndMerge(*table, keys, log, more), notWritten))
+        if (!ReadWhole(commands::LoadAndMerge(*table, keys, log, more), allowFull, notWritten))
             return ExitFailed;
     }
 
@@ -231,10 +235,12 @@ int Run(int argc, char** argv) {
 
     std::vector<std::string> inputs;
     std::string output;
+    bool allowFull = false;
     CLI::App* merge = app.add_subcommand(
         "merge", "Load BASE, merge in each MORE in order (keys BASE lacks, first record of a key "
                  "wins), save to OUT. Prints the log lines of the window. OUT may be BASE; it is "
-                 "replaced only when every input was read whole and every record fitted.");
+                 "replaced only when every input was read whole and, unless --allow-full, every "
+                 "record fitted.");
     merge
         ->add_option("FILES", inputs,
                      "BASE [MORE ...]: the table to start from, then the tables to merge in")
@@ -245,6 +251,9 @@ int Run(int argc, char** argv) {
         ->required()
         ->type_name("OUT")
         ->check(RealFile);
+    merge->add_flag("--allow-full", allowFull,
+                    "Write OUT even when records found no room in the table (at most 10000 "
+                    "entries); they are counted on standard error");
 
     std::vector<std::string> files;
     CLI::App* check = app.add_subcommand(
@@ -262,7 +271,8 @@ int Run(int argc, char** argv) {
         // Help and version are "errors" with status 0.
         return app.exit(e) == 0 ? ExitOk : ExitUsage;
     }
-    const int status = merge->parsed() ? Merge(inputs, output, quiet) : Check(files, quiet);
+    const int status =
+        merge->parsed() ? Merge(inputs, output, allowFull, quiet) : Check(files, quiet);
     std::fflush(stdout);
     return status;
 }

@@ -228,7 +228,17 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
                      "10000 entries; out.txt was not written\n");
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
 
-    // Exactly full is fine.
+    // Asked for, what fits is written and the rest still counted.
+    const Result allowed =
+        Run({"-q", "merge", "--allow-full", "base.txt", "more.txt", "-o", "out.txt"});
+    EXPECT_EQ(allowed.status, 0);
+    EXPECT_EQ(allowed.err, "resmerge: more.txt: 3 records were not stored: the table holds at "
+                           "most 10000 entries\n");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"),
+              Generated(EntryTable::MaxEntries - 2, "K") + "N1#a#\r\nN2#b#\r\n");
+
+    // Exactly full needs no leave.
+    File("out.txt", "OLD#kept#\r\n");
     File("three.txt", "N1#a#N2#b#N1#dup#");
     EXPECT_EQ(Run({"-q", "merge", "base.txt", "three.txt", "-o", "out.txt"}).status, 0);
     EXPECT_EQ(ReadBytes(dir / "out.txt"),
