@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 namespace vcl {
 
@@ -47,6 +48,7 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     widget_->setGeometry(left, top, width, height);
+    BoundsSet();
     if (parent_ != nullptr)
         parent_->ChildGeometryChanged();
 }
@@ -137,8 +139,27 @@ TControl* TWinControl::FirstTabStop() const {
 
 // ---- TLabel ----
 
-TLabel::TLabel(TComponent* Owner) : TControl(Owner, new QLabel) {
+namespace {
+
+// Refits a label whenever its font changes: a form's font reaches the label
+// only after the label was placed.
+class AutoSizeLabel : public QLabel {
+public:
+    std::function<void()> fontChanged;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && fontChanged)
+            fontChanged();
+    }
+};
+
+} // namespace
+
+TLabel::TLabel(TComponent* Owner) : TControl(Owner, new AutoSizeLabel) {
     Label()->setTextFormat(Qt::PlainText);
+    static_cast<AutoSizeLabel*>(Label())->fontChanged = [this] { Fit(); };
 }
 
 QLabel* TLabel::Label() const {
@@ -147,8 +168,31 @@ QLabel* TLabel::Label() const {
 QString TLabel::Caption() const {
     return Label()->text();
 }
+
 void TLabel::SetCaption(const QString& caption) {
     Label()->setText(caption);
+    Fit();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    Fit();
+}
+
+void TLabel::BoundsSet() {
+    stored_ = Widget()->size();
+    Fit();
+}
+
+void TLabel::Fit() {
+    if (stored_.isEmpty() || !autoSize_)
+        return;
+    const QSize fitted = stored_.expandedTo(Label()->sizeHint());
+    if (fitted != Widget()->size()) {
+        Widget()->resize(fitted);
+        if (Parent() != nullptr)
+            Parent()->ChildGeometryChanged();
+    }
 }
 
 // ---- TButton ----

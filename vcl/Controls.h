@@ -46,6 +46,8 @@ protected:
     // Takes ownership of `widget`, which must have no parent yet.
     TControl(TComponent* Owner, QWidget* widget);
     QObject* NamedObject() const override;
+    // After SetBounds has placed the widget.
+    virtual void BoundsSet() {}
 
 private:
     friend class TWinControl;
@@ -64,12 +66,12 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // The control that comes first in the Tab chain and can take the focus.
     TControl* FirstTabStop() const;
-
-protected:
-    using TControl::TControl;
     // The client area keeps exactly the extent of its children, so controls
     // never move or grow and a smaller window scrolls instead.
     virtual void ChildGeometryChanged();
+
+protected:
+    using TControl::TControl;
 
 private:
     friend class TControl;
@@ -80,12 +82,26 @@ private:
     std::vector<TControl*> controls_;
 };
 
+// A caption. With AutoSize (the default) it grows to show its whole text in
+// the font it is given, from its stored top-left corner; it never shrinks
+// below its stored size.
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* Owner);
     QLabel* Label() const;
     QString Caption() const;
     void SetCaption(const QString& caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+protected:
+    void BoundsSet() override;
+
+private:
+    void Fit();
+
+    bool autoSize_ = true;
+    QSize stored_;
 };
 
 class TButton : public TControl {

@@ -199,7 +199,14 @@ TEST_F(MainWindow, Controls_HaveTheirStoredPlaceTextTabOrderAndState) {
         const Case& c = cases[i];
         const std::string name = c.control->Name().toStdString();
         EXPECT_EQ(f.Controls()[i], c.control) << "creation order at " << name;
-        EXPECT_EQ(c.control->Widget()->geometry(), c.bounds) << name;
+        const QRect placed = c.control->Widget()->geometry();
+        if (auto* label = qobject_cast<QLabel*>(c.control->Widget())) {
+            // Labels size themselves to their caption in the font they get.
+            EXPECT_EQ(placed.topLeft(), c.bounds.topLeft()) << name;
+            EXPECT_EQ(placed.size(), c.bounds.size().expandedTo(label->sizeHint())) << name;
+        } else {
+            EXPECT_EQ(placed, c.bounds) << name;
+        }
         EXPECT_EQ(caption(c.control), c.text) << name;
         EXPECT_EQ(c.control->TabOrder(), c.tabOrder) << name;
         EXPECT_EQ(c.control->Enabled(), c.enabled) << name;

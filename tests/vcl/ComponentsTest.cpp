@@ -188,6 +188,25 @@ TEST_F(ListBoxTest, Rows_AreItemHeightPixelsHighAndUniform) {
     EXPECT_TRUE(list_.List()->uniformItemSizes());
 }
 
+TEST(Label, AutoSize_GrowsToTheWholeCaptionFromItsCorner) {
+    TForm form(nullptr);
+    auto* label = new TLabel(&form);
+    label->SetBounds(8, 0, 20, 13);
+    label->SetParent(&form);
+    label->SetCaption(QStringLiteral("A caption far wider than twenty pixels"));
+    EXPECT_EQ(label->Widget()->pos(), QPoint(8, 0));
+    EXPECT_GE(label->Width(), label->Label()->sizeHint().width());
+    EXPECT_GE(form.ClientWidget()->width(), 8 + label->Width());
+
+    const int before = label->Width();
+    form.SetFont(QStringLiteral("Sans Serif"), -30);
+    EXPECT_GT(label->Width(), before) << "a larger font refits the label";
+
+    label->SetAutoSize(false);
+    label->SetBounds(8, 0, 20, 13);
+    EXPECT_EQ(label->Widget()->size(), QSize(20, 13));
+}
+
 TEST(Memo, Settings_WrapWithoutScrollBarsTabMovesFocus) {
     TMemo memo(nullptr);
     QPlainTextEdit* e = memo.Editor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -21,4 +22,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
         PrintTo(s, os);
     }
     *os << " }";
+}
+
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
 }

@@ -1,0 +1,52 @@
+// Renders the main window as a user sees it after loading a table and picking
+// a key, into a PNG: screenshot <table> <png>. Started by scripts/screenshot
+// under a virtual X display; not a test, and not part of the program.
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <table.txt> <screenshot.png>\n", argv[0]);
+        return 2;
+    }
+    const QString table = QString::fromLocal8Bit(argv[1]);
+    const QString png = QString::fromLocal8Bit(argv[2]);
+
+    vcl::TApplication application;
+    vcl::Application->Initialize();
+    vcl::Application->SetTitle(QStringLiteral("Norvel Resource Merger by Kestin"));
+    vcl::Application->CreateForm(Form1);
+    Form1->Show();
+    QMainWindow* window = Form1->Window();
+    // No window manager under a bare virtual display: activate by hand.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window)) {
+        std::fprintf(stderr, "the window did not come up\n");
+        return 1;
+    }
+
+    // What a user does: Ctrl+O, pick the file, click the fourth key.
+    Form1->OpenDialog1->AnswerNextWith(table);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QListWidget* keys = Form1->LBKeys->List();
+    if (keys->count() > 3)
+        QTest::mouseClick(keys->viewport(), Qt::LeftButton, {},
+                          keys->visualItemRect(keys->item(3)).center());
+    QTest::qWait(200);
+
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!shot.save(png)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
