@@ -4,15 +4,17 @@
 
 EntryTable::EntryTable() = default;
 
-std::uint32_t EntryTable::TagOf(std::string_view key) {
-    // FNV-1a over the key, with the low bit forced on so that no key's tag
-    // equals the 0 of a free slot.
+std::uint16_t EntryTable::TagOf(std::string_view key) {
+    // FNV-1a over the key, folded to 16 bits with the low bit forced on so
+    // that no key's tag equals the 0 of a free slot. Sixteen bits keep eight
+    // tags in one vector compare while a miss still meets a false match in
+    // only about one slot in 32,000.
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : key) {
         hash ^= c;
         hash *= 16777619u;
     }
-    return hash | 1u;
+    return static_cast<std::uint16_t>((hash ^ (hash >> 16)) | 1u);
 }
 
 void EntryTable::Empty() {
@@ -27,11 +29,11 @@ void EntryTable::Empty() {
 bool EntryTable::Contains(std::string_view key) const {
     if (key.empty())
         return false;
-    const std::uint32_t tag = TagOf(key);
+    const std::uint16_t tag = TagOf(key);
     // Blocks of fingerprints are compared without a branch per slot, which
     // the compiler turns into vector compares; only a block with a hit looks
     // at the keys themselves.
-    constexpr int Block = 16;
+    constexpr int Block = 80;
     static_assert(MaxEntries % Block == 0);
     for (int base = 0; base < MaxEntries; base += Block) {
         unsigned hits = 0;

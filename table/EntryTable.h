@@ -80,7 +80,7 @@ public:
     };
 
 private:
-    static std::uint32_t TagOf(std::string_view key);
+    static std::uint16_t TagOf(std::string_view key);
 
     Slots keys_;
     Slots values_;
@@ -88,6 +88,6 @@ private:
     // One cheap fingerprint per slot (0 for a free slot), so the linear key
     // search compares a packed array of integers and touches a key's bytes
     // only when the fingerprints agree.
-    std::array<std::uint32_t, MaxEntries> tags_{};
+    std::array<std::uint16_t, MaxEntries> tags_{};
     int entryCount_ = 0;
 };
