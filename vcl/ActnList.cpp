@@ -29,7 +29,8 @@ QKeySequence KeySequenceOf(TShortCut shortCut) {
 }
 
 TAction::TAction(TComponent* Owner) : TComponent(Owner), action_(new QAction) {
-    QObject::connect(action_, &QAction::triggered, action_, [this] { Execute(); });
+    QObject::connect(action_, &QAction::triggered, action_,
+                     [this] { CallFromQt([this] { Execute(); }); });
 }
 
 TAction::~TAction() {

@@ -29,6 +29,13 @@ template <typename T> TNotifyEvent Handler(T* target, void (T::*method)(TObject*
     return [target, method](TObject* Sender) { (target->*method)(Sender); };
 }
 
+// Runs a handler that Qt calls (a click, a shortcut, a change of selection).
+// What escapes it goes to the application object's display right here:
+// Qt's own frames are not built to be unwound, and an exception passing
+// through them leaks what they hold. Without an application object the
+// exception goes on to the caller.
+void CallFromQt(const std::function<void()>& handler);
+
 // The exception the application shows with its standard display.
 class Exception : public std::exception {
 public:

@@ -202,8 +202,10 @@ TButton::TButton(TComponent* Owner) : TControl(Owner, new QPushButton) {
     Button()->setAutoDefault(false);
     Button()->setDefault(false);
     QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
-        if (OnClick)
-            OnClick(this);
+        CallFromQt([this] {
+            if (OnClick)
+                OnClick(this);
+        });
     });
 }
 
@@ -273,8 +275,12 @@ TListBox::TListBox(TComponent* Owner)
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedRowDelegate(list, itemHeight_));
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
-        if (!changingByCode_ && OnClick)
-            OnClick(this);
+        if (changingByCode_)
+            return;
+        CallFromQt([this] {
+            if (OnClick)
+                OnClick(this);
+        });
     });
 }
 

@@ -147,6 +147,8 @@ public:
     EventLoopApplication(int& argc, char** argv, TApplication* owner)
         : QApplication(argc, argv), owner_(owner) {}
 
+    // The last line of defence, for code of ours that Qt calls outside the
+    // components' events (an overridden event handler, say).
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
@@ -233,6 +235,16 @@ void TApplication::ShowException(const Exception& E) {
     // activation back, and the keyboard would go nowhere.
     if (previous != nullptr)
         previous->activateWindow();
+}
+
+void CallFromQt(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        if (Application == nullptr)
+            throw;
+        Application->HandleException(std::current_exception());
+    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

@@ -96,12 +96,13 @@ public:
     // last character's code is above that of ".".
     void ShowException(const Exception& E);
     static QString DisplayedMessage(const QString& message);
+    // Shows any exception with the standard display: an Exception with its
+    // message, another std::exception with its text, anything else without.
+    void HandleException(std::exception_ptr error);
 
 private:
-    friend class EventLoopApplication;
     friend class TForm;
     void FormDestroyed(TForm* form);
-    void HandleException(std::exception_ptr error);
 
     int argc_ = 1;
     std::unique_ptr<QApplication> app_;

@@ -68,7 +68,8 @@ std::vector<QString> WithAccessKeys(const std::vector<QString>& captions) {
 // ---- TMenuItem ----
 
 TMenuItem::TMenuItem(TComponent* Owner) : TComponent(Owner), entry_(new QAction) {
-    QObject::connect(entry_, &QAction::triggered, entry_, [this] { Click(); });
+    QObject::connect(entry_, &QAction::triggered, entry_,
+                     [this] { CallFromQt([this] { Click(); }); });
 }
 
 TMenuItem::~TMenuItem() {

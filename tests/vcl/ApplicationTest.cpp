@@ -11,11 +11,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace vcl;
 
@@ -151,6 +156,49 @@ TEST_F(ApplicationTest, ExceptionFromAShortcut_IsCaughtToo) {
     QTest::keyClick(button_->Widget(), Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.text, QStringLiteral("from a key."));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+struct IgnoreLeaksHere {
+    IgnoreLeaksHere() { __lsan_disable(); }
+    ~IgnoreLeaksHere() { __lsan_enable(); }
+};
+#else
+struct IgnoreLeaksHere {};
+#endif
+
+// Code of ours that Qt calls directly, outside the components' events.
+class ThrowingWidget : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        throw Exception(QStringLiteral("from an event handler"));
+    }
+};
+
+TEST_F(ApplicationTest, ExceptionFromAnEventHandlerOfOurs_IsCaughtByTheLoop) {
+    // Qt's frames between the throw and the loop are not unwound with their
+    // destructors (Qt is built without exception support), so what they hold
+    // leaks: the reason components catch at their own boundary instead.
+    [[maybe_unused]] IgnoreLeaksHere ignore;
+    auto* widget = new ThrowingWidget;
+    widget->setParent(form_->ClientWidget());
+    widget->setGeometry(150, 10, 40, 40);
+    ShowAndActivate();
+    ShownBox box;
+    ReadAndCloseBoxWhenShown(box);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, QStringLiteral("from an event handler."));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Window()));
+    int runs = 0;
+    button_->OnClick = [&](TObject*) { ++runs; };
+    Click();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ApplicationTest, WithoutAnApplicationObject_HandlerExceptionsGoToTheCaller) {
+    app_.reset();
+    EXPECT_THROW(CallFromQt([] { throw Exception(QStringLiteral("x")); }), Exception);
 }
 
 TEST_F(ApplicationTest, Terminate_EndsRunAfterTheCurrentEvent) {
