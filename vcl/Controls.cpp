@@ -10,7 +10,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vcl {
 
@@ -263,6 +265,47 @@ private:
 
 constexpr int DefaultItemHeight = 13;
 
+// A line longer than this is shown cut, with its full length: no one reads a
+// megabyte in a list row, and laying it out would stall the window.
+constexpr std::size_t MaxShownBytes = 64 * 1024;
+
+// A list item that keeps its line as bytes and makes the text only when the
+// view asks for it. A QString in every item would take twice the bytes of the
+// line, plus Qt's per-role storage: for a log of a million lines that is most
+// of the program's memory.
+class ByteItem : public QListWidgetItem {
+public:
+    explicit ByteItem(std::string_view bytes) {
+        std::string cutNote;
+        if (bytes.size() > MaxShownBytes) {
+            std::size_t cut = MaxShownBytes;
+            while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+                --cut; // not inside a UTF-8 sequence
+            cutNote = "\xE2\x80\xA6 (" + std::to_string(bytes.size()) + " bytes)";
+            bytes = bytes.substr(0, cut);
+        }
+        // Exactly sized and without a capacity field: this object exists once
+        // per line.
+        size_ = static_cast<std::uint32_t>(bytes.size() + cutNote.size());
+        bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+        std::copy(bytes.begin(), bytes.end(), bytes_.get());
+        std::copy(cutNote.begin(), cutNote.end(), bytes_.get() + bytes.size());
+    }
+
+    QVariant data(int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            // Text set later through Qt's own API takes precedence.
+            QVariant set = QListWidgetItem::data(role);
+            return set.isValid() ? set : QVariant(TextFromBytes({bytes_.get(), size_}));
+        }
+        return QListWidgetItem::data(role);
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::uint32_t size_ = 0;
+};
+
 } // namespace
 
 TListBox::TListBox(TComponent* Owner)
@@ -304,7 +347,7 @@ std::string TListBox::Item(int index) const {
 
 void TListBox::AddItem(std::string_view bytes) {
     changingByCode_ = true;
-    List()->addItem(TextFromBytes(bytes));
+    List()->addItem(new ByteItem(bytes));
     changingByCode_ = false;
 }
 

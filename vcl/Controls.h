@@ -140,6 +140,8 @@ public:
 
     int Count() const;
     std::string Item(int index) const;
+    // Appends a line. One longer than 64 KiB shows its first 64 KiB and its
+    // full length; the list is for reading, not for keeping data.
     void AddItem(std::string_view bytes);
     void Clear();
 

@@ -89,6 +89,17 @@ QString TextFromBytes(std::string_view bytes) {
     out.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Most keys and values are plain ASCII: take such runs in one append,
+        // which Qt widens without a per-character call.
+        std::size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80 &&
+               bytes[run] != '\r')
+            ++run;
+        if (run > i) {
+            out.append(QLatin1StringView(bytes.data() + i, static_cast<qsizetype>(run - i)));
+            i = run;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t len = SequenceLength(bytes.substr(i), cp);
         if (len == 0) {

@@ -1,0 +1,45 @@
+// Load of a 10,000-record table into the shown window, through the real
+// action, list boxes and log included; the window then paints.
+//
+//   build/bench/load_window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include "bench/BenchFiles.h"
+#include "table/EntryTable.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_LoadIntoShownWindow(benchmark::State& state) {
+    const auto file = bench::ScratchDir() / "table10k.txt";
+    bench::WriteFile(file, bench::TableBytes(10'000, 40));
+    const QString name = QString::fromStdString(file.string());
+    for (auto _ : state) {
+        Form1->OpenDialog1->AnswerNextWith(name);
+        Form1->ALoadRes->Execute();
+        QApplication::processEvents(); // layout and paint of the filled lists
+    }
+    if (Unit1::Table().EntryCount() != 10'000)
+        state.SkipWithError("the table was not filled");
+}
+BENCHMARK(BM_LoadIntoShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vcl::TApplication application;
+    vcl::Application->Initialize();
+    vcl::Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
