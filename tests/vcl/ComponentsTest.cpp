@@ -177,6 +177,25 @@ TEST_F(ListBoxTest, SingleSelectionUnsorted_KeepsOrderAndOneItem) {
     EXPECT_EQ(list_.ItemIndex(), 2);
 }
 
+TEST_F(ListBoxTest, LongLines_ShowTheirFirst64KiBAndTheirLength) {
+    const std::size_t limit = 64 * 1024;
+    const std::string fits(limit, 'a');
+    std::string tooLong(limit - 1, 'b');
+    tooLong += "\xC3\xA9"; // a two-byte character across the limit
+    tooLong += std::string(1000, 'c');
+    list_.AddItem(fits);
+    list_.AddItem(tooLong);
+    EXPECT_EQ(list_.Item(4), fits);
+    EXPECT_EQ(list_.Item(5), std::string(limit - 1, 'b') + "\xE2\x80\xA6 (" +
+                                 std::to_string(tooLong.size()) + " bytes)");
+}
+
+TEST_F(ListBoxTest, TextSetThroughQt_IsWhatTheItemShows) {
+    list_.List()->item(1)->setText(QStringLiteral("changed"));
+    EXPECT_EQ(list_.Item(1), "changed");
+    EXPECT_EQ(list_.Item(2), "gamma");
+}
+
 TEST_F(ListBoxTest, Rows_AreItemHeightPixelsHighAndUniform) {
     for (int height : {13, 20}) {
         list_.SetItemHeight(height);
