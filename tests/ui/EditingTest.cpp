@@ -521,6 +521,62 @@ TEST_F(Editing, LineBreaksTypedInMemo1_AreStoredAsLfAndSavedAsCrLf) {
     EXPECT_EQ(ReadBytes(out), "K#one\r\ntwo\r\nthree\r\n#\r\n");
 }
 
+// ---- A whole editing run ----
+
+TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) {
+    const fs::path skills = dir_ / "skills.txt", extra = dir_ / "extra.txt",
+                   saved = dir_ / "saved.txt";
+    WriteBytes(skills, "/ Skill descriptions\r\n"
+                       "FIRE#Burns the target.#\r\n"
+                       "ICE#Freezes\r\nfor two turns.#\r\n"
+                       "\r\n"
+                       "HEAL#Restores health.#\r\n");
+    WriteBytes(extra, "ICE#Another ice.#\n"
+                      "WIND#Pushes back.#\n"
+                      "WIND#Second wind.#\n"
+                      "STONE#Gr\xc3\xbc\xc3\x9f"
+                      "e \xff#\n");
+
+    LoadWithCtrlO(skills);
+    ASSERT_EQ(Keys(), (Lines{"FIRE", "ICE", "HEAL"}));
+
+    ClickKey(1);
+    EXPECT_EQ(F().Memo1->Text(), "Freezes\nfor two turns.");
+    Retype(QStringLiteral("Freezes"));
+    QTest::keyClick(Editor(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(QStringLiteral("for three turns."));
+    Press(F().Button1);
+
+    KeyInList(Qt::Key_Down);
+    EXPECT_EQ(F().Memo1->Text(), "Restores health.");
+    Retype(QStringLiteral("Restores all health."));
+    Press(F().Button1);
+
+    MergeFromMenu(extra);
+    EXPECT_EQ(Keys(), (Lines{"FIRE", "ICE", "HEAL", "WIND", "STONE"}));
+    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ Pushes back.",
+                            "+++ Gr\xc3\xbc\xc3\x9f"
+                            "e \xff"}));
+
+    ClickKey(2);
+    EXPECT_EQ(F().Memo1->Text(), "Restores all health.");
+    EXPECT_EQ(F().Memo2->Text(), "Restores health.");
+    Press(F().Button2);
+    EXPECT_EQ(F().Memo1->Text(), "Restores all health.");
+
+    SaveWithCtrlS(saved);
+    EXPECT_EQ(ReadBytes(saved), "FIRE#Burns the target.#\r\n"
+                                "ICE#Freezes\r\nfor three turns.#\r\n"
+                                "HEAL#Restores health.#\r\n"
+                                "WIND#Pushes back.#\r\n"
+                                "STONE#Gr\xc3\xbc\xc3\x9f"
+                                "e \xff#\r\n");
+    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ Pushes back.",
+                            "+++ Gr\xc3\xbc\xc3\x9f"
+                            "e \xff"}))
+        << "a successful save logs nothing";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
