@@ -2,6 +2,7 @@
 
 #include "vcl/Text.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -306,6 +307,30 @@ private:
     std::uint32_t size_ = 0;
 };
 
+// With nothing selected, Qt keeps a current row (the first, once the list
+// has the focus) and moves away from it on the first arrow key, so Down would
+// select the second item and Up or Home nothing at all. A list box selects
+// the current item instead, as the user expects; the change is the user's and
+// raises OnClick.
+class FirstKeySelects : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* list = static_cast<QListWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool firstMove = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home;
+        if (!firstMove || list->count() == 0 || !list->selectedItems().isEmpty())
+            return false;
+        const int row = key == Qt::Key_Home ? 0 : std::max(list->currentRow(), 0);
+        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+};
+
 } // namespace
 
 TListBox::TListBox(TComponent* Owner)
@@ -317,6 +342,7 @@ TListBox::TListBox(TComponent* Owner)
     // 10,000 keys to a shown list takes milliseconds instead of ~100 ms.
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedRowDelegate(list, itemHeight_));
+    list->installEventFilter(new FirstKeySelects(list));
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
         if (changingByCode_)
             return;

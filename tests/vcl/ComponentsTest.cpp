@@ -167,6 +167,26 @@ TEST_F(ListBoxTest, KeyboardSelection_RaisesClickForEveryMove) {
     EXPECT_EQ(clicks_, (std::vector<int>{1, 2, 1, 3}));
 }
 
+TEST_F(ListBoxTest, FirstArrowKeyWithoutSelection_SelectsTheCurrentItem) {
+    struct Case {
+        Qt::Key key;
+        int selected;
+    };
+    for (const Case& c : {Case{Qt::Key_Down, 0}, Case{Qt::Key_Up, 0}, Case{Qt::Key_Home, 0},
+                          Case{Qt::Key_End, 3}}) {
+        list_.SetItemIndex(-1);
+        list_.List()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        clicks_.clear();
+        list_.List()->setFocus();
+        QTest::keyClick(list_.List(), c.key);
+        EXPECT_EQ(list_.ItemIndex(), c.selected) << c.key;
+        EXPECT_EQ(clicks_, std::vector<int>{c.selected}) << c.key;
+    }
+    // Once something is selected the keys move as usual.
+    QTest::keyClick(list_.List(), Qt::Key_Up);
+    EXPECT_EQ(list_.ItemIndex(), 2);
+}
+
 TEST_F(ListBoxTest, SingleSelectionUnsorted_KeepsOrderAndOneItem) {
     list_.AddItem("aardvark");
     EXPECT_EQ(list_.Item(4), "aardvark");
