@@ -42,7 +42,30 @@ Outcome CannotOpen(Outcome outcome, const std::string& reason) {
     return outcome;
 }
 
-Outcome ReadEnd(Outcome outcome, const ResourceReader& reader, int droppedForRoom) {
+// Shows the open dialog and opens the file chosen. False when there is
+// nothing to read: the user cancelled, or the file cannot be opened (logged).
+bool OpenChosenFile(FileNamePrompt& openDialog, ResourceReader& reader, LineList& log,
+                    Outcome& outcome) {
+    if (!openDialog.Execute()) {
+        outcome.status = Outcome::Status::Cancelled;
+        return false;
+    }
+    outcome.fileName = NameBytes(openDialog.FileName());
+    if (!reader.Open(outcome.fileName)) {
+        log.AddItem("Cannot open input file: " + outcome.fileName);
+        outcome = CannotOpen(std::move(outcome), reader.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+// Ends a read: EntryCount takes the running index, the file is closed, and
+// what did not go as planned is logged and told.
+Outcome FinishRead(EntryTable::Fill& fill, ResourceReader& reader, int droppedForRoom,
+                   LineList& log, Outcome outcome) {
+    fill.Finish();
+    reader.Close();
+    ReportReadEnd(reader, outcome.fileName, droppedForRoom, log);
     outcome.droppedForRoom = droppedForRoom;
     if (reader.Failed()) {
         outcome.status = Outcome::Status::ReadFailed;
@@ -64,17 +87,9 @@ Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& o
              const std::function<void()>& executeClear) {
     executeClear();
     Outcome outcome;
-    if (!openDialog.Execute()) {
-        outcome.status = Outcome::Status::Cancelled;
-        return outcome;
-    }
-    const std::string name = NameBytes(openDialog.FileName());
-    outcome.fileName = name;
     ResourceReader reader;
-    if (!reader.Open(name)) {
-        log.AddItem("Cannot open input file: " + name);
-        return CannotOpen(std::move(outcome), reader.ErrorText());
-    }
+    if (!OpenChosenFile(openDialog, reader, log, outcome))
+        return outcome;
     EntryTable::Fill fill(table);
     int droppedForRoom = 0;
     while (!reader.AtEnd()) {
@@ -87,25 +102,14 @@ Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& o
             ++droppedForRoom;
         }
     }
-    fill.Finish();
-    reader.Close();
-    ReportReadEnd(reader, name, droppedForRoom, log);
-    return ReadEnd(std::move(outcome), reader, droppedForRoom);
+    return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }
 
 Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
     Outcome outcome;
-    if (!openDialog.Execute()) {
-        outcome.status = Outcome::Status::Cancelled;
-        return outcome;
-    }
-    const std::string name = NameBytes(openDialog.FileName());
-    outcome.fileName = name;
     ResourceReader reader;
-    if (!reader.Open(name)) {
-        log.AddItem("Cannot open input file: " + name);
-        return CannotOpen(std::move(outcome), reader.ErrorText());
-    }
+    if (!OpenChosenFile(openDialog, reader, log, outcome))
+        return outcome;
     log.Clear();
     log.AddItem("Merging: ");
     EntryTable::Fill fill(table);
@@ -125,10 +129,7 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
         log.AddItem("+++ " + record.Value);
         fill.Store(std::move(record.Key), std::move(record.Value));
     }
-    fill.Finish();
-    reader.Close();
-    ReportReadEnd(reader, name, droppedForRoom, log);
-    return ReadEnd(std::move(outcome), reader, droppedForRoom);
+    return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }
 
 Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog) {

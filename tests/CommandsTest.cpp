@@ -1,4 +1,5 @@
 #include "commands/Commands.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -6,14 +7,13 @@
 
 #include <QFile>
 
-#include <csignal>
 #include <deque>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -358,25 +358,6 @@ TEST_F(Commands, Save_ValueWithNul_IsWrittenWholeAndLoadsBack) {
     Load(dir / "out.txt");
     EXPECT_EQ(*table->Value(0), withNul);
 }
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_)(int) = nullptr;
-};
 
 TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {
     LoadGenerated(EntryTable::MaxEntries);

@@ -1,14 +1,14 @@
 #include "table/ResourceFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -140,27 +140,6 @@ TEST(Writer, UnclosedWriter_LeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(ReadBytes(dir / "t.txt"), "OLD#1#\r\n");
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"t.txt"});
 }
-
-// Lowers the file size limit for this process and ignores SIGXFSZ, so that a
-// write past the limit fails with EFBIG: a failing write that even root meets.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(Writer, FailingWrite_CloseReportsItAndTheOldFileStays) {
     TempDir dir;

@@ -4,6 +4,7 @@
 // Memo1 is edited with the keyboard. Every file lives in a fresh folder.
 #include "table/EntryTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/ShownWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -32,23 +33,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Editing : public ::testing::Test {
+class Editing : public ShownWindow {
 protected:
-    void SetUp() override {
-        Unit1::Table().Empty();
-        app_ = std::make_unique<vcl::TApplication>();
-        Application->Initialize();
-        Application->SetTitle(QStringLiteral("Norvel Resource Merger by Kestin"));
-        Application->CreateForm(Form1);
-        Form1->Show();
-        Form1->Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
-    }
-    void TearDown() override {
-        app_.reset();
-        Form1 = nullptr;
-    }
-
     static TForm1& F() { return *Form1; }
     static const EntryTable& Table() { return Unit1::Table(); }
     static QWidget* Focused() { return QApplication::focusWidget(); }
@@ -124,7 +110,6 @@ protected:
     static Lines Keys() { return Items(F().LBKeys); }
     static Lines Log() { return Items(F().LBLog); }
 
-    std::unique_ptr<vcl::TApplication> app_;
     TempDir dir_;
 };
 

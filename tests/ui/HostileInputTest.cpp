@@ -2,7 +2,9 @@
 // Whatever happens, the window stays usable, nothing that was on disk is lost,
 // and where something failed the log says so in one clear line.
 #include "table/EntryTable.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/ShownWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -16,15 +18,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -37,22 +38,8 @@ QString Name(const fs::path& file) {
     return QFile::decodeName(QByteArray::fromStdString(file.native()));
 }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public ShownWindow {
 protected:
-    void SetUp() override {
-        Unit1::Table().Empty();
-        app_ = std::make_unique<vcl::TApplication>();
-        vcl::Application->Initialize();
-        vcl::Application->CreateForm(Form1);
-        Form1->Show();
-        Form1->Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
-    }
-    void TearDown() override {
-        app_.reset();
-        Form1 = nullptr;
-    }
-
     // Where the user's keys go. After a modal dialog closes, the offscreen
     // platform activates no window until asked.
     static QWidget* KeyTarget() {
@@ -108,7 +95,6 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<vcl::TApplication> app_;
 };
 
 TEST_F(HostileInput, AnExecutable_LoadsAsRecordsWithoutHarm) {
@@ -239,27 +225,6 @@ TEST_F(HostileInput, SavingIntoAMissingFolder_IsReportedAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
     ExpectWindowUsable();
 }
-
-// A write that fails part-way, even for root: the file size limit, with the
-// signal it raises ignored so the write returns an error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_)(int) = nullptr;
-};
 
 TEST_F(HostileInput, AFailingWrite_KeepsTheOldFileAndSaysWhy) {
     std::string table;
