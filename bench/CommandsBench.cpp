@@ -6,10 +6,9 @@
 
 #include "bench/BenchFiles.h"
 #include "commands/Commands.h"
+#include "tests/support/FakeCommands.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QFile>
 
 #include <map>
 #include <memory>
@@ -18,31 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Lines : public LineList {
-public:
-    void Clear() override { lines.clear(); }
-    void AddItem(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
-class FixedAnswer : public FileNamePrompt {
-public:
-    explicit FixedAnswer(const fs::path& file)
-        : name_(QFile::decodeName(QByteArray::fromStdString(file.native()))) {}
-    bool Execute() override { return true; }
-    QString FileName() const override { return name_; }
-
-private:
-    QString name_;
-};
+using testing_support::RecordedLines;
+using testing_support::ScriptedPrompt;
 
 struct Fixture {
     std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
-    Lines keys, log;
+    RecordedLines keys, log;
 
     void Load(const fs::path& file) {
-        FixedAnswer answer(file);
-        commands::Load(*table, keys, log, answer, [this] { commands::Clear(*table, keys, log); });
+        ScriptedPrompt answer(file);
+        commands::Clear(*table, keys, log);
+        commands::Load(*table, keys, log, answer);
     }
 };
 
@@ -64,7 +49,7 @@ void BM_MergeNewKeysIntoHalfFullTable(benchmark::State& state) {
         state.PauseTiming();
         f.Load(base);
         state.ResumeTiming();
-        FixedAnswer answer(more);
+        ScriptedPrompt answer(more);
         commands::LoadAndMerge(*f.table, f.keys, f.log, answer);
     }
     if (f.table->EntryCount() != EntryTable::MaxEntries)
@@ -74,7 +59,7 @@ void BM_MergeNewKeysIntoHalfFullTable(benchmark::State& state) {
 void BM_SaveFullTable(benchmark::State& state) {
     Fixture f;
     f.Load(File("full10k.txt", 10'000, "KEY"));
-    FixedAnswer answer(bench::ScratchDir() / "saved.txt");
+    ScriptedPrompt answer(bench::ScratchDir() / "saved.txt");
     for (auto _ : state)
         commands::Save(*f.table, f.log, answer);
     if (f.table->EntryCount() != EntryTable::MaxEntries)

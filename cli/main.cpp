@@ -8,10 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <QFile>
-
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,12 +49,12 @@ public:
 // The file name from the command line, as if the user had chosen it.
 class GivenName : public FileNamePrompt {
 public:
-    explicit GivenName(QString name) : name_(std::move(name)) {}
+    explicit GivenName(std::filesystem::path name) : name_(std::move(name)) {}
     bool Execute() override { return true; }
-    QString FileName() const override { return name_; }
+    std::filesystem::path FileName() const override { return name_; }
 
 private:
-    QString name_;
+    std::filesystem::path name_;
 };
 
 void Error(const std::string& file, const std::string& message) {
@@ -63,20 +62,6 @@ void Error(const std::string& file, const std::string& message) {
     std::fflush(stdout);
     const std::string line = "resmerge: " + file + ": " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-// The name Qt will open for these argument bytes, or nothing when it would
-// open another: Qt turns bytes that are not UTF-8 into U+FFFD, so such a name
-// would read, or worse replace, a look-alike file.
-std::optional<QString> FileNameOf(const std::string& argument) {
-    const QByteArray bytes = QByteArray::fromStdString(argument);
-    QString name = QFile::decodeName(bytes);
-    if (QFile::encodeName(name) != bytes) {
-        Error(argument, "the file name is not valid UTF-8, which this tool cannot pass on "
-                        "unchanged; rename the file");
-        return std::nullopt;
-    }
-    return name;
 }
 
 std::string Plural(int n, const char* one, const char* many) {
@@ -110,16 +95,8 @@ bool ReadWhole(const commands::Outcome& outcome, bool allowFull, const std::stri
 
 int Merge(const std::vector<std::string>& inputs, const std::string& output, bool allowFull,
           bool quiet) {
-    std::vector<QString> names;
-    for (const std::string& input : inputs) {
-        std::optional<QString> name = FileNameOf(input);
-        if (!name)
-            return ExitFailed;
-        names.push_back(std::move(*name));
-    }
-    const std::optional<QString> outputName = FileNameOf(output);
-    if (!outputName)
-        return ExitFailed;
+    // File names are the argument's bytes, as the system gave them.
+    const std::vector<std::string>& names = inputs;
 
     // A merge whose inputs were not all read, or (unless allowed) one that
     // left records out for want of room, is not the merge that was asked
@@ -129,8 +106,8 @@ int Merge(const std::vector<std::string>& inputs, const std::string& output, boo
     PrintedLog log(quiet);
     NoLines keys;
     GivenName base(names.front());
-    const commands::Outcome loaded =
-        commands::Load(*table, keys, log, base, [&] { commands::Clear(*table, keys, log); });
+    commands::Clear(*table, keys, log);
+    const commands::Outcome loaded = commands::Load(*table, keys, log, base);
     if (!ReadWhole(loaded, allowFull, notWritten))
         return ExitFailed;
     for (std::size_t i = 1; i < names.size(); ++i) {
@@ -139,7 +116,7 @@ int Merge(const std::vector<std::string>& inputs, const std::string& output, boo
             return ExitFailed;
     }
 
-    GivenName target(*outputName);
+    GivenName target(output);
     const commands::Outcome saved = commands::Save(*table, log, target);
     using Status = commands::Outcome::Status;
     switch (saved.status) {
@@ -176,14 +153,9 @@ int Check(const std::vector<std::string>& files, bool quiet) {
     auto table = std::make_unique<EntryTable>();
     NoLines keys, log;
     for (const std::string& file : files) {
-        const std::optional<QString> name = FileNameOf(file);
-        if (!name) {
-            problem = true;
-            continue;
-        }
-        GivenName prompt(*name);
-        const commands::Outcome loaded =
-            commands::Load(*table, keys, log, prompt, [&] { commands::Clear(*table, keys, log); });
+        GivenName prompt(file);
+        commands::Clear(*table, keys, log);
+        const commands::Outcome loaded = commands::Load(*table, keys, log, prompt);
         using Status = commands::Outcome::Status;
         if (loaded.status == Status::CannotOpen) {
             Error(file, "cannot open for reading: " + loaded.reason);

@@ -3,20 +3,12 @@
 #include "commands/SaveCheck.h"
 #include "table/ResourceFile.h"
 
-#include <QFile>
-
 #include <string>
 #include <utility>
 
 namespace commands {
 
 namespace {
-
-// The platform's bytes for a file name: what is opened, and what the log
-// shows, so the log names exactly the file the dialog returned.
-std::string NameBytes(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
 
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -50,7 +42,7 @@ bool OpenChosenFile(FileNamePrompt& openDialog, ResourceReader& reader, LineList
         outcome.status = Outcome::Status::Cancelled;
         return false;
     }
-    outcome.fileName = NameBytes(openDialog.FileName());
+    outcome.fileName = openDialog.FileName().native();
     if (!reader.Open(outcome.fileName)) {
         log.AddItem("Cannot open input file: " + outcome.fileName);
         outcome = CannotOpen(std::move(outcome), reader.ErrorText());
@@ -83,9 +75,7 @@ void Clear(EntryTable& table, LineList& keys, LineList& log) {
     keys.Clear();
 }
 
-Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
-             const std::function<void()>& executeClear) {
-    executeClear();
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
     Outcome outcome;
     ResourceReader reader;
     if (!OpenChosenFile(openDialog, reader, log, outcome))
@@ -138,7 +128,7 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
         outcome.status = Outcome::Status::Cancelled;
         return outcome;
     }
-    const std::string name = NameBytes(saveDialog.FileName());
+    const std::string name = saveDialog.FileName().native();
     outcome.fileName = name;
     // A record the format cannot carry would corrupt every record after it
     // on the next read: refuse before the file is opened, so it stays as it was.

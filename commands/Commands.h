@@ -4,7 +4,6 @@
 #include "commands/LineList.h"
 #include "table/EntryTable.h"
 
-#include <functional>
 #include <string>
 
 // The four commands of the File menu. Each reports only through lines in
@@ -37,10 +36,9 @@ struct Outcome {
 
 void Clear(EntryTable& table, LineList& keys, LineList& log);
 
-// `executeClear` runs the Clear action the way the user would (in the window,
-// through its action), before the dialog is shown.
-Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
-             const std::function<void()>& executeClear);
+// Fills the table from the file chosen, from slot 0. The caller runs Clear
+// first (the window through its action), so the table and lists are empty.
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
 
 Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
 

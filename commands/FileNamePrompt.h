@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <filesystem>
 
 // Asks the user for a file name: the window's open and save dialogs, or a
 // scripted answer.
@@ -9,6 +9,6 @@ public:
     virtual ~FileNamePrompt() = default;
     // True when a file was chosen, false when the user cancelled.
     virtual bool Execute() = 0;
-    // The name chosen, as the platform gives it.
-    virtual QString FileName() const = 0;
+    // The name chosen, in the platform's bytes.
+    virtual std::filesystem::path FileName() const = 0;
 };

@@ -4,6 +4,8 @@
 #include "commands/LineList.h"
 #include "vcl/Vcl.h"
 
+#include <QFile>
+
 // What the commands need, made of the window's own controls.
 namespace ui {
 
@@ -21,7 +23,11 @@ class DialogPrompt final : public FileNamePrompt {
 public:
     explicit DialogPrompt(vcl::TOpenDialog& dialog) : dialog_(dialog) {}
     bool Execute() override { return dialog_.Execute(); }
-    QString FileName() const override { return dialog_.FileName(); }
+    // The platform's bytes of the name, so the log names exactly the file
+    // the dialog returned.
+    std::filesystem::path FileName() const override {
+        return QFile::encodeName(dialog_.FileName()).toStdString();
+    }
 
 private:
     vcl::TOpenDialog& dialog_;

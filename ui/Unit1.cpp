@@ -26,9 +26,10 @@ void TForm1::AExitExecute(TObject*) {
 }
 
 void TForm1::ALoadResExecute(TObject*) {
+    AClear->Execute();
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
-    commands::Load(table, keys, log, dialog, [this] { AClear->Execute(); });
+    commands::Load(table, keys, log, dialog);
 }
 
 void TForm1::ASaveResExecute(TObject*) {

@@ -1,10 +1,9 @@
 #include "commands/Commands.h"
+#include "tests/support/FakeCommands.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -141,23 +140,15 @@ TEST_F(ResmergeCli, Merge_Quiet_PrintsNothingButStillWrites) {
 
 // The window's commands, driven in this process the way the window drives
 // them, with every log line kept (a printed line is never taken back).
-class AllLines : public LineList {
-public:
-    void Clear() override {}
-    void AddItem(const std::string& line) override { text += line + "\n"; }
+using testing_support::RecordedLines;
+using testing_support::ScriptedPrompt;
+
+std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
-};
-
-class Answer : public FileNamePrompt {
-public:
-    explicit Answer(const fs::path& file)
-        : name_(QFile::decodeName(QByteArray::fromStdString(file.native()))) {}
-    bool Execute() override { return true; }
-    QString FileName() const override { return name_; }
-
-private:
-    QString name_;
-};
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
 
 TEST_F(ResmergeCli, Merge_GivesTheSameBytesAndLogAsTheWindowsCommands) {
     using namespace std::string_literals;
@@ -178,18 +169,26 @@ TEST_F(ResmergeCli, Merge_GivesTheSameBytesAndLogAsTheWindowsCommands) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     auto table = std::make_unique<EntryTable>();
-    AllLines keys, log;
-    Answer openBase(base);
-    commands::Load(*table, keys, log, openBase, [&] { commands::Clear(*table, keys, log); });
+    // Every line kept: a printed line is never taken back.
+    RecordedLines keys, log;
+    std::vector<std::string> printed;
+    ScriptedPrompt openBase(base);
+    commands::Clear(*table, keys, log);
+    commands::Load(*table, keys, log, openBase);
+    printed = log.lines;
     for (const fs::path& more : {more1, more2, more3}) {
-        Answer open(more);
+        ScriptedPrompt open(more);
+        log.lines.clear();
         commands::LoadAndMerge(*table, keys, log, open);
+        printed.insert(printed.end(), log.lines.begin(), log.lines.end());
     }
-    Answer save(dir / "window.txt");
+    ScriptedPrompt save(dir / "window.txt");
+    log.lines.clear();
     commands::Save(*table, log, save);
+    printed.insert(printed.end(), log.lines.begin(), log.lines.end());
 
     EXPECT_EQ(ReadBytes(dir / "cli.txt"), ReadBytes(dir / "window.txt"));
-    EXPECT_EQ(r.out, log.text);
+    EXPECT_EQ(r.out, Joined(printed));
     EXPECT_EQ(table->EntryCount(), 9); // the fixture really merged something
 }
 
@@ -258,18 +257,14 @@ TEST_F(ResmergeCli, Merge_OutputThatCannotBeWritten_FailsNamingItAndCreatesNothi
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
 }
 
-TEST_F(ResmergeCli, FileNameNotValidUtf8_IsRefusedRatherThanOpeningALookAlike) {
-    // Qt would turn the byte FF into U+FFFD and open, or create, another file.
+TEST_F(ResmergeCli, FileNameNotValidUtf8_IsOpenedAndWrittenByItsOwnBytes) {
+    // The name is the argument's bytes: no look-alike file is read or made.
     const std::string odd = "odd\xFF.txt";
     File(odd, "A#1#\r\n");
-    File("base.txt", "A#1#\r\n");
-    const Result merged = Run({"merge", "base.txt", "-o", "out\xFF.txt"});
-    EXPECT_EQ(merged.status, 1);
-    EXPECT_THAT(merged.err, HasSubstr("not valid UTF-8"));
-    const Result checked = Run({"check", odd});
-    EXPECT_EQ(checked.status, 1);
-    EXPECT_THAT(checked.err, StartsWith("resmerge: " + odd + ": "));
-    EXPECT_THAT(Listing(), ::testing::ElementsAre("base.txt", odd));
+    const Result merged = Run({"-q", "merge", odd, "-o", "out.txt"});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
+    EXPECT_THAT(Listing(), ::testing::ElementsAre(odd, "out.txt"));
 }
 
 // ---- check ----

@@ -1,11 +1,10 @@
 #include "commands/Commands.h"
+#include "tests/support/FakeCommands.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <deque>
 #include <memory>
@@ -23,42 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-class FakeList : public LineList {
-public:
-    void Clear() override { lines.clear(); }
-    void AddItem(const std::string& line) override { lines.push_back(line); }
-    Lines lines;
-};
-
-// Answers dialogs from a script: a name, or std::nullopt for Cancel.
-class ScriptedPrompt : public FileNamePrompt {
-public:
-    void Answer(std::optional<fs::path> answer) { answers_.push_back(std::move(answer)); }
-    bool Execute() override {
-        ++shown;
-        EXPECT_FALSE(answers_.empty()) << "dialog shown without a scripted answer";
-        if (answers_.empty())
-            return false;
-        auto answer = answers_.front();
-        answers_.pop_front();
-        if (!answer)
-            return false;
-        name_ = QFile::decodeName(QByteArray::fromStdString(answer->native()));
-        return true;
-    }
-    QString FileName() const override { return name_; }
-    int shown = 0;
-
-private:
-    std::deque<std::optional<fs::path>> answers_;
-    QString name_;
-};
+using RecordedLines = testing_support::RecordedLines;
+using ScriptedPrompt = testing_support::ScriptedPrompt;
 
 class Commands : public ::testing::Test {
 protected:
+    void TearDown() override {
+        EXPECT_EQ(open.unanswered, 0) << "open dialog shown without a scripted answer";
+        EXPECT_EQ(save.unanswered, 0) << "save dialog shown without a scripted answer";
+    }
     void Load(const std::optional<fs::path>& file) {
         open.Answer(file);
-        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+        commands::Clear(*table, keys, log);
+        commands::Load(*table, keys, log, open);
     }
     void Merge(const std::optional<fs::path>& file) {
         open.Answer(file);
@@ -90,7 +66,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
-    FakeList keys, log;
+    RecordedLines keys, log;
     ScriptedPrompt open, save;
 };
 
@@ -104,19 +80,6 @@ TEST_F(Commands, ClearTwice_LeavesOneLogLine) {
     EXPECT_THAT(keys.lines, IsEmpty());
     EXPECT_EQ(table->EntryCount(), 0);
     EXPECT_TRUE(table->Keys()[0].empty());
-}
-
-TEST_F(Commands, Load_RunsClearBeforeShowingTheDialog) {
-    LoadGenerated(2);
-    bool clearedFirst = false;
-    const int shownBefore = open.shown;
-    open.Answer(std::nullopt);
-    commands::Load(*table, keys, log, open, [&] {
-        clearedFirst = open.shown == shownBefore;
-        commands::Clear(*table, keys, log);
-    });
-    EXPECT_TRUE(clearedFirst);
-    EXPECT_EQ(open.shown, shownBefore + 1);
 }
 
 TEST_F(Commands, Load_EmptyFile) {
@@ -380,26 +343,26 @@ using Status = commands::Outcome::Status;
 TEST_F(Commands, Outcome_OfLoad) {
     const fs::path good = File("good.txt", "A#1#\r\n");
     open.Answer(good);
-    auto outcome = commands::Load(*table, keys, log, open, [] {});
+    auto outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.status, Status::Done);
     EXPECT_EQ(outcome.fileName, good.string());
     EXPECT_FALSE(outcome.Failed());
 
     open.Answer(std::nullopt);
-    outcome = commands::Load(*table, keys, log, open, [] {});
+    outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.status, Status::Cancelled);
     EXPECT_FALSE(outcome.Failed());
 
     open.Answer(dir / "missing.txt");
-    outcome = commands::Load(*table, keys, log, open, [] {});
+    outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.status, Status::CannotOpen);
     EXPECT_EQ(outcome.fileName, (dir / "missing.txt").string());
     EXPECT_EQ(outcome.reason, "No such file or directory");
     EXPECT_TRUE(outcome.Failed());
 
     open.Answer(fs::path("/proc/self/mem"));
-    outcome =
-        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+    commands::Clear(*table, keys, log);
+    outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.status, Status::ReadFailed);
     EXPECT_THAT(outcome.reason, ::testing::Not(IsEmpty()));
 }
@@ -409,8 +372,8 @@ TEST_F(Commands, Outcome_CountsRecordsThatFoundNoRoom) {
     for (int i = 0; i < EntryTable::MaxEntries + 3; ++i)
         bytes += "K" + std::to_string(i) + "#v#";
     open.Answer(File("big.txt", bytes + "#orphan#"));
-    auto outcome =
-        commands::Load(*table, keys, log, open, [this] { commands::Clear(*table, keys, log); });
+    commands::Clear(*table, keys, log);
+    auto outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.status, Status::Done);
     EXPECT_EQ(outcome.droppedForRoom, 3); // the orphan has no key: not counted
 
