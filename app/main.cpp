@@ -1,21 +1,9 @@
-// Start-up: the application object, its title, the main window, the event
-// loop. The entry table already exists (static storage in Unit1).
-#include "ui/Unit1.h"
-
-using vcl::Application;
-using vcl::Exception;
+// Start-up: the application object, then the window's run. The entry table
+// already exists (static storage in Unit1).
+#include "ui/Startup.h"
+#include "vcl/Forms.h"
 
 int main() {
     vcl::TApplication application;
-    try {
-        Application->Initialize();
-        Application->SetTitle(QStringLiteral("Norvel Resource Merger by Kestin"));
-        Application->CreateForm(Form1);
-        Application->Run();
-    } catch (const Exception& E) {
-        Application->ShowException(E);
-    } catch (...) {
-        Application->ShowException(Exception(QString()));
-    }
-    return 0;
+    return ui::RunApplication();
 }

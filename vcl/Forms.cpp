@@ -173,12 +173,15 @@ TApplication::TApplication() : TComponent(nullptr) {
     // message box or dialog closing last must not.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
+    SetExceptionHandler([](std::exception_ptr error) { Application->HandleException(error); });
 }
 
 TApplication::~TApplication() {
     DestroyComponents();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetExceptionHandler(nullptr);
+    }
     app_.reset();
 }
 
@@ -235,16 +238,6 @@ void TApplication::ShowException(const Exception& E) {
     // activation back, and the keyboard would go nowhere.
     if (previous != nullptr)
         previous->activateWindow();
-}
-
-void CallFromQt(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (...) {
-        if (Application == nullptr)
-            throw;
-        Application->HandleException(std::current_exception());
-    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
