@@ -1,9 +1,16 @@
-// Start-up: the application object, then the window's run. The entry table
-// already exists (static storage in Unit1).
+// Start-up: the command line, the application object, then the window's run.
+// The entry table already exists (static storage in Unit1).
+#include "app/CommandLine.h"
 #include "ui/Startup.h"
 #include "vcl/Forms.h"
 
-int main() {
-    vcl::TApplication application;
-    return ui::RunApplication();
+#include <iostream>
+
+int main(int argc, char** argv) {
+    // Before the application object: --help and --version need no display.
+    const app::StartRequest request = app::ReadCommandLine(argc, argv);
+    if (const std::optional<int> status = app::AnswerWithoutWindow(request, std::cout, std::cerr))
+        return *status;
+    vcl::TApplication application(argc, argv);
+    return ui::RunApplication(request.file);
 }

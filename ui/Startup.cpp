@@ -18,9 +18,11 @@ void CreateMainWindow() {
     vcl::Application->CreateForm(Form1);
 }
 
-int RunApplication() {
+int RunApplication(const std::filesystem::path& loadAtStart) {
     try {
         CreateMainWindow();
+        if (!loadAtStart.empty())
+            Form1->LoadFile(loadAtStart);
         vcl::Application->Run();
     } catch (const vcl::Exception& E) {
         vcl::Application->ShowException(E);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <filesystem>
+
 // The program's start-up, in one place for main(), the tests, the benchmarks
 // and the screenshot: each starts the window exactly as a user gets it.
 namespace ui {
@@ -15,9 +17,10 @@ QString WindowCaption();
 // the main window Form1. A vcl::TApplication must exist.
 void CreateMainWindow();
 
-// The whole run as main() does it: CreateMainWindow, then the event loop. An
-// exception that escapes either is shown with the standard display. The
-// result is the process's exit code.
-int RunApplication();
+// The whole run as main() does it: CreateMainWindow, the table named on the
+// command line loaded (when there is one), then the event loop. An exception
+// that escapes any of them is shown with the standard display. The result is
+// the process's exit code.
+int RunApplication(const std::filesystem::path& loadAtStart = {});
 
 } // namespace ui

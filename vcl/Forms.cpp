@@ -167,8 +167,13 @@ char programName[] = "resource-merger";
 char* programArgv[] = {programName, nullptr};
 } // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {
-    app_ = std::make_unique<EventLoopApplication>(argc_, programArgv, this);
+TApplication::TApplication() : TApplication(argc_, programArgv) {}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+    app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
+    // Qt would name the application after argv[0]; the desktop entry and the
+    // window class go by this name wherever the program was started from.
+    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     // Only the main form ends the loop, by Terminate() when it closes; a
     // message box or dialog closing last must not.
     QApplication::setQuitOnLastWindowClosed(false);
