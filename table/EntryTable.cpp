@@ -1,5 +1,6 @@
 #include "table/EntryTable.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -49,13 +50,13 @@ void EntryTable::Empty() {
     // Swapping with an empty string frees the buffer; clear() would keep it,
     // and a table once loaded with a huge value would hold that memory for
     // good. Original values go too: a free slot's is never read.
-    for (int i = 0; i < MaxEntries; ++i) {
+    for (int i = 0; i < used_; ++i) {
         std::string().swap(keys_[i]);
         std::string().swap(values_[i]);
         std::string().swap(origValues_[i]);
     }
     index_.fill(0);
-    entryCount_ = 0;
+    entryCount_ = used_ = 0;
 }
 
 bool EntryTable::Contains(std::string_view key) const {
@@ -93,5 +94,6 @@ bool EntryTable::Fill::Store(std::string key, std::string value) {
     else
         t.IndexSlot(next_);
     ++next_;
+    t.used_ = std::max(t.used_, next_);
     return true;
 }

@@ -101,4 +101,7 @@ private:
     Slots origValues_;
     std::array<std::uint32_t, IndexCells> index_{};
     int entryCount_ = 0;
+    // Slots from here on have never been stored into since the last Empty,
+    // so Empty need not visit them.
+    int used_ = 0;
 };
