@@ -1,5 +1,6 @@
 // Reading and writing the record format, each beside its floor on the same
-// bytes: a raw read with a scan for "#", and a raw write.
+// bytes: a raw read with a scan for "#", and a raw write (alone, and with
+// the folder sync a durable replace adds).
 //
 //   build/bench/format_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -123,11 +124,44 @@ void BM_WriteFloor(benchmark::State& state) {
     SetBytes(state, in.bytes.size());
 }
 
+// The floor above plus the folder sync after the rename, which a save must
+// do so that the rename itself survives a crash: the least a durable
+// replace costs.
+void BM_WriteFloorWithFolderSync(benchmark::State& state) {
+    const Input& in = InputFor(static_cast<int>(state.range(0)));
+    const fs::path out = bench::ScratchDir() / "out.txt";
+    const fs::path temp = bench::ScratchDir() / "out.txt.tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const char* p = in.bytes.data();
+        std::size_t left = in.bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n <= 0)
+                break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.c_str(), out.c_str());
+        const int dir = ::open(bench::ScratchDir().c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dir);
+        ::close(dir);
+    }
+    SetBytes(state, in.bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFloorWithFolderSync)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

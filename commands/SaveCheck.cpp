@@ -1,40 +1,30 @@
 #include "commands/SaveCheck.h"
 
-#include <cstring>
+#include "table/RecordFormat.h"
 
 namespace {
 
-constexpr char CtrlZ = '\x1A';
+using record_format::FieldLoss;
 
-bool Holds(const std::string& text, char c) {
-    return std::memchr(text.data(), c, text.size()) != nullptr;
-}
-
-// Names the characters of `text` that cut a record short, or "" for none.
-std::string Breakers(const std::string& text) {
-    const bool hash = Holds(text, '#');
-    const bool ctrlZ = Holds(text, CtrlZ);
-    if (hash && ctrlZ)
+// Names the characters that cut a record short, or "" for none.
+std::string Breakers(const FieldLoss& loss) {
+    if (loss.fieldEnd && loss.inputEnd)
         return "\"#\" and Ctrl-Z";
-    if (hash)
+    if (loss.fieldEnd)
         return "\"#\"";
-    if (ctrlZ)
+    if (loss.inputEnd)
         return "Ctrl-Z";
     return {};
-}
-
-bool StartsWithBlank(const std::string& value) {
-    if (value.empty())
-        return false;
-    const char c = value.front();
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 } // namespace
 
 void CheckRecord(const std::string& key, const std::string& value, SaveCheck& check) {
-    const std::string inKey = Breakers(key);
-    const std::string inValue = Breakers(value);
+    // Which bytes are lost is the format's business; here they are only worded.
+    const FieldLoss keyLoss = record_format::LossOf(key, true);
+    const FieldLoss valueLoss = record_format::LossOf(value, false);
+    const std::string inKey = Breakers(keyLoss);
+    const std::string inValue = Breakers(valueLoss);
     if (!inKey.empty() || !inValue.empty()) {
         std::string line = "Not saved: ";
         if (!inKey.empty())
@@ -48,11 +38,11 @@ void CheckRecord(const std::string& key, const std::string& value, SaveCheck& ch
         check.refusals.push_back(std::move(line));
         return;
     }
-    if (StartsWithBlank(value)) {
+    if (valueLoss.leadingBlank) {
         check.warnings.push_back("Warning: the value of " + key +
                                  " starts with a blank, tab or line break, "
                                  "which is dropped when the file is read again");
-    } else if (Holds(value, '\r') || Holds(key, '\r')) {
+    } else if (valueLoss.droppedByte || keyLoss.droppedByte) {
         check.warnings.push_back("Warning: " + key +
                                  " holds a carriage return, which is dropped when the file is "
                                  "read again");

@@ -27,15 +27,28 @@ bool Carriable(const std::string& text, bool isKey) {
     return !(isKey && text.empty());
 }
 
-const std::filesystem::path& Target() {
-    static const std::filesystem::path path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rm-fuzz-XXXXXX").string();
+// A fresh folder in memory for each run, removed after it: every save
+// syncs, which on a disk would be most of the run, and nothing is left
+// however the run ends.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = "/dev/shm/rm-fuzz-roundtrip-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        return std::filesystem::path(pattern) / "out.txt";
-    }();
-    return path;
-}
+        path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::filesystem::path Target() const { return path_ / "out.txt"; }
+
+private:
+    std::filesystem::path path_;
+};
 
 } // namespace
 
@@ -50,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written.push_back(std::move(r));
     }
 
+    const Folder folder;
     ResourceWriter writer;
-    if (!writer.Open(Target()))
+    if (!writer.Open(folder.Target()))
         std::abort();
     for (const ResourceRecord& r : written)
         writer.WriteRecord(r.Key, r.Value);
@@ -59,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     ResourceReader reader;
-    if (!reader.Open(Target()))
+    if (!reader.Open(folder.Target()))
         std::abort();
     std::vector<ResourceRecord> read;
     while (!reader.AtEnd()) {

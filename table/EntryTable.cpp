@@ -1,53 +1,68 @@
 #include "table/EntryTable.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 EntryTable::EntryTable() = default;
 
-std::uint16_t EntryTable::TagOf(std::string_view key) {
-    // FNV-1a over the key, folded to 16 bits with the low bit forced on so
-    // that no key's tag equals the 0 of a free slot. Sixteen bits keep eight
-    // tags in one vector compare while a miss still meets a false match in
-    // only about one slot in 32,000.
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : key) {
-        hash ^= c;
-        hash *= 16777619u;
+std::size_t EntryTable::HashOf(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+// The top bits of the hash, above the slot bits of a cell; the low bits
+// of the hash pick the cell.
+std::uint32_t EntryTable::TagOf(std::size_t hash) {
+    constexpr int TagBits = 32 - SlotBits;
+    return static_cast<std::uint32_t>(hash >> (sizeof(std::size_t) * 8 - TagBits)) << SlotBits;
+}
+
+std::size_t EntryTable::FindCell(std::string_view key, std::size_t hash) const {
+    const std::uint32_t tag = TagOf(hash);
+    for (std::size_t cell = hash & (IndexCells - 1);; cell = (cell + 1) & (IndexCells - 1)) {
+        const std::uint32_t entry = index_[cell];
+        if (entry == 0)
+            return cell;
+        if ((entry & ~SlotMask) == tag && keys_[(entry & SlotMask) - 1] == key)
+            return cell;
     }
-    return static_cast<std::uint16_t>((hash ^ (hash >> 16)) | 1u);
+}
+
+// A key already indexed keeps its first slot: a later slot with the same
+// key adds nothing to what Contains can tell.
+void EntryTable::IndexSlot(int n) {
+    const std::string& key = keys_[n];
+    if (key.empty())
+        return;
+    const std::size_t hash = HashOf(key);
+    const std::size_t cell = FindCell(key, hash);
+    if (index_[cell] == 0)
+        index_[cell] = TagOf(hash) | static_cast<std::uint32_t>(n + 1);
+}
+
+void EntryTable::RebuildIndex() {
+    index_.fill(0);
+    for (int i = 0; i < MaxEntries; ++i)
+        IndexSlot(i);
 }
 
 void EntryTable::Empty() {
-    for (int i = 0; i < MaxEntries; ++i) {
-        keys_[i].clear();
-        values_[i].clear();
-        tags_[i] = 0;
+    // Swapping with an empty string frees the buffer; clear() would keep it,
+    // and a table once loaded with a huge value would hold that memory for
+    // good. Original values go too: a free slot's is never read.
+    for (int i = 0; i < used_; ++i) {
+        std::string().swap(keys_[i]);
+        std::string().swap(values_[i]);
+        std::string().swap(origValues_[i]);
     }
-    entryCount_ = 0;
+    index_.fill(0);
+    entryCount_ = used_ = 0;
 }
 
 bool EntryTable::Contains(std::string_view key) const {
     if (key.empty())
         return false;
-    const std::uint16_t tag = TagOf(key);
-    // Blocks of fingerprints are compared without a branch per slot, which
-    // the compiler turns into vector compares; only a block with a hit looks
-    // at the keys themselves.
-    constexpr int Block = 80;
-    static_assert(MaxEntries % Block == 0);
-    for (int base = 0; base < MaxEntries; base += Block) {
-        unsigned hits = 0;
-        for (int j = 0; j < Block; ++j)
-            hits |= static_cast<unsigned>(tags_[base + j] == tag);
-        if (hits == 0)
-            continue;
-        for (int j = 0; j < Block; ++j) {
-            const int i = base + j;
-            if (tags_[i] == tag && keys_[i] == key)
-                return true;
-        }
-    }
-    return false;
+    return index_[FindCell(key, HashOf(key))] != 0;
 }
 
 bool EntryTable::Replace(int n, std::string value) {
@@ -68,10 +83,17 @@ bool EntryTable::Fill::Store(std::string key, std::string value) {
     if (!CanStore(key))
         return false;
     EntryTable& t = table_;
-    t.tags_[next_] = TagOf(key);
+    // Slots from the running index on are free unless two fills run on one
+    // table at once; then a key is overwritten and the index starts again.
+    const bool overwrites = !t.keys_[next_].empty();
     t.keys_[next_] = std::move(key);
     t.origValues_[next_] = value;
     t.values_[next_] = std::move(value);
+    if (overwrites)
+        t.RebuildIndex();
+    else
+        t.IndexSlot(next_);
     ++next_;
+    t.used_ = std::max(t.used_, next_);
     return true;
 }

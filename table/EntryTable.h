@@ -22,16 +22,16 @@ public:
 
     const Slots& Keys() const { return keys_; }
     const Slots& Values() const { return values_; }
-    // Stale in free slots: never read it there.
+    // Empty in free slots: Empty() releases them, as nothing reads them there.
     const Slots& OrigValues() const { return origValues_; }
     int EntryCount() const { return entryCount_; }
 
-    // Clear: every key and current value of all slots becomes empty, then
-    // EntryCount 0. Original values are left as they are.
+    // Clear: every key, current and original value of all slots becomes
+    // empty and gives its memory back, then EntryCount 0.
     void Empty();
 
-    // Whether any slot, free ones included, holds this non-empty key. The scan
-    // is linear over all slots and stops at the first match.
+    // Whether any slot, free ones included, holds this non-empty key, byte
+    // for byte. Answers as a scan of all slots would, through an index.
     bool Contains(std::string_view key) const;
 
     static bool IsValidIndex(int n) { return n >= 0 && n < MaxEntries; }
@@ -80,14 +80,28 @@ public:
     };
 
 private:
-    static std::uint16_t TagOf(std::string_view key);
+    // Open addressing with linear probing, at most a third full. Each cell
+    // is 0 (empty) or the slot of the first key stored with that hash, plus
+    // one, in the low bits, and more bits of the hash in the high bits so
+    // that a probe seldom has to compare a key's bytes.
+    static constexpr std::size_t IndexCells = 32'768;
+    static constexpr std::uint32_t SlotBits = 14;
+    static constexpr std::uint32_t SlotMask = (1u << SlotBits) - 1;
+    static_assert(MaxEntries < SlotMask && MaxEntries * 3 <= IndexCells);
+
+    static std::size_t HashOf(std::string_view key);
+    static std::uint32_t TagOf(std::size_t hash);
+    // The cell that holds this key, or the empty cell where it would go.
+    std::size_t FindCell(std::string_view key, std::size_t hash) const;
+    void IndexSlot(int n);
+    void RebuildIndex();
 
     Slots keys_;
     Slots values_;
     Slots origValues_;
-    // One cheap fingerprint per slot (0 for a free slot), so the linear key
-    // search compares a packed array of integers and touches a key's bytes
-    // only when the fingerprints agree.
-    std::array<std::uint16_t, MaxEntries> tags_{};
+    std::array<std::uint32_t, IndexCells> index_{};
     int entryCount_ = 0;
+    // Slots from here on have never been stored into since the last Empty,
+    // so Empty need not visit them.
+    int used_ = 0;
 };

@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-class QSaveFile;
+#include <sys/stat.h>
 
 struct ResourceRecord {
     std::string Key;
@@ -31,7 +30,9 @@ public:
     ResourceRecord ReadRecord();
     void Close();
 
-    // A read error ended the input early; what was read before it stands.
+    // A read error ended the input early, or the file changed while it was
+    // read (its size or times at the end differ from those at Open); what
+    // was read before stands.
     bool Failed() const { return failed_; }
     // Why Open failed or why reading failed, in the system's words.
     const std::string& ErrorText() const { return errorText_; }
@@ -42,8 +43,11 @@ private:
     bool Refill();
     template <bool IsValue> void ReadField(std::string& field);
     void SkipComment();
+    bool ChangedSinceOpen() const;
 
     int fd_ = -1;
+    struct stat atOpen_ {};
+    std::size_t bytesRead_ = 0;
     std::unique_ptr<unsigned char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -54,8 +58,14 @@ private:
 };
 
 // Writes records as "KEY#value#" CR LF, every byte of key and value as it is
-// (LF becomes CR LF). The target is replaced atomically on Close(): until
-// then, and whenever anything fails, the file that was there stays untouched.
+// (LF becomes CR LF), into the file the name gives after following symbolic
+// links, leaving that file what it was: its type, mode, owner, group, links
+// and extended attributes. Normally a temporary file beside it is written
+// and renamed over it on Close(), so the old file stays whole until then and
+// whenever anything fails. Where a new file cannot keep what the old one was
+// (more than one hard link, a folder that takes no new file, an owner that
+// cannot be given), the file is written in place on Close(), after its new
+// size is reserved, so a full disk still fails before the old bytes change.
 class ResourceWriter {
 public:
     ResourceWriter();
@@ -63,19 +73,33 @@ public:
     ResourceWriter(const ResourceWriter&) = delete;
     ResourceWriter& operator=(const ResourceWriter&) = delete;
 
+    // Refuses (false, nothing on disk changed) a folder, a named pipe, a
+    // device, a socket, a link loop, and a file the user may not write.
     bool Open(const std::filesystem::path& fileName);
     void WriteRecord(const std::string& key, const std::string& value);
-    // Writes out what is buffered and replaces the target. False when any
-    // write, the flush or the replacement failed; the old file is then intact.
+    // Writes out what is buffered and puts it in place. False when anything
+    // failed; ErrorText() then says why, and ends in "the file may be damaged"
+    // in the one case where the old bytes were already being overwritten.
+    // Otherwise the old file is as it was and no temporary file is left.
     bool Close();
 
     const std::string& ErrorText() const { return errorText_; }
 
 private:
-    void Flush();
-    void Fail(const std::string& reason);
+    enum class Mode { Closed, Replace, InPlace };
 
-    std::unique_ptr<QSaveFile> file_;
+    bool UseTemporary(int targetFd, const struct stat& target, bool exists);
+    void Flush();
+    bool CloseReplacing();
+    bool CloseInPlace();
+    void Fail(const std::string& reason);
+    void Discard();
+
+    Mode mode_ = Mode::Closed;
+    int fd_ = -1;               // what is written: the temporary file, or the target in place
+    int dirFd_ = -1;            // the folder of the target
+    std::string targetName_;    // in that folder, after following links
+    std::string temporaryName_; // in that folder, while it exists
     std::string buffer_;
     bool failed_ = false;
     std::string errorText_;

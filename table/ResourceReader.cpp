@@ -1,5 +1,7 @@
 #include "table/ResourceFile.h"
 
+#include "table/RecordFormat.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -14,32 +16,26 @@
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
-constexpr unsigned char CtrlZ = 0x1A;
+constexpr unsigned char CtrlZ = record_format::InputEnd;
+constexpr unsigned char Cr = record_format::DroppedOnRead;
+constexpr unsigned char Hash = record_format::FieldEnd;
+using record_format::FieldStops;
+using record_format::IsLeadingBlank;
 
 std::string SystemMessage(int error) {
     return std::generic_category().message(error);
 }
 
-bool IsLeadingBlank(int c) {
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
-
-// Bytes that stop a run of ordinary bytes inside a key or value: the field
-// end, the CR that text mode drops, and the Ctrl-Z that ends the input.
-constexpr std::array<bool, 256> FieldStops = [] {
-    std::array<bool, 256> stops{};
-    stops['#'] = true;
-    stops['\r'] = true;
-    stops[CtrlZ] = true;
-    return stops;
-}();
 
 // The first stop byte in [p, end), or end. Values are long and stops are
 // rare, so this scan is where reading spends its time: sixteen bytes at a time.
 const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
 #if defined(__SSE2__)
-    const __m128i hash = _mm_set1_epi8('#');
-    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i hash = _mm_set1_epi8(static_cast<char>(Hash));
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(Cr));
     const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(CtrlZ));
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -93,6 +89,8 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    atOpen_ = info;
+    bytesRead_ = 0;
     if (!buffer_)
         buffer_ = std::make_unique<unsigned char[]>(BufferSize);
     fd_ = fd;
@@ -113,6 +111,7 @@ bool ResourceReader::Refill() {
         if (n > 0) {
             pos_ = 0;
             len_ = static_cast<std::size_t>(n);
+            bytesRead_ += static_cast<std::size_t>(n);
             return true;
         }
         if (n < 0 && errno == EINTR)
@@ -120,10 +119,25 @@ bool ResourceReader::Refill() {
         if (n < 0) {
             failed_ = true;
             errorText_ = SystemMessage(errno);
+        } else if (ChangedSinceOpen()) {
+            failed_ = true;
+            errorText_ = "the file changed while it was being read";
         }
         inputEnded_ = true;
         return false;
     }
+}
+
+// At the real end of the file: another program truncated, extended or
+// rewrote it while we read, so what we have is not the table of any one
+// moment. A Ctrl-Z ends the input before this point and is never checked,
+// since the bytes after it are not read.
+bool ResourceReader::ChangedSinceOpen() const {
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0)
+        return true;
+    return bytesRead_ != static_cast<std::size_t>(atOpen_.st_size) ||
+           !SameTime(now.st_mtim, atOpen_.st_mtim) || !SameTime(now.st_ctim, atOpen_.st_ctim);
 }
 
 // One byte after the text-mode translation, or -1 (and AtEnd) when the read
@@ -131,7 +145,7 @@ bool ResourceReader::Refill() {
 inline int ResourceReader::NextByte() {
     if (pos_ < len_) {
         const unsigned char c = buffer_[pos_];
-        if (c != '\r' && c != CtrlZ) {
+        if (c != Cr && c != CtrlZ) {
             ++pos_;
             return c;
         }
@@ -146,7 +160,7 @@ int ResourceReader::NextByteSlow() {
             return -1;
         }
         const unsigned char c = buffer_[pos_++];
-        if (c == '\r')
+        if (c == Cr)
             continue;
         if (c == CtrlZ) {
             inputEnded_ = true;
@@ -160,7 +174,7 @@ int ResourceReader::NextByteSlow() {
 void ResourceReader::SkipComment() {
     for (;;) {
         const int c = NextByte();
-        if (c < 0 || c == '\n')
+        if (c < 0 || c == record_format::CommentEnd)
             return;
     }
 }
@@ -172,11 +186,11 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
         if (atEnd_)
             return;
         const int c = NextByte();
-        if (c < 0 || c == '#')
+        if (c < 0 || c == Hash)
             return;
         if (IsLeadingBlank(c))
             continue;
-        if (!IsValue && c == '/') {
+        if (!IsValue && c == record_format::CommentStart) {
             SkipComment();
             continue;
         }
@@ -201,7 +215,7 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
             continue;
         }
         ++pos_;
-        if (*stop == '\r')
+        if (*stop == Cr)
             continue;
         if (*stop == CtrlZ) {
             inputEnded_ = true;

@@ -1,13 +1,22 @@
 #include "table/ResourceFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "table/RecordFormat.h"
+#include "table/SaveTarget.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t FlushThreshold = 64 * 1024;
+
+std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
+}
 
 // Text mode on output: every LF becomes CR LF, every other byte (NUL
 // included) goes out as it is.
@@ -22,20 +31,84 @@ void AppendTranslated(std::string& out, const std::string& text) {
             return;
         }
         out.append(p, lf);
-        out.append("\r\n", 2);
+        out.append(record_format::LineBreakWritten);
         p = lf + 1;
     }
+}
+
+// A write past the file size limit raises SIGXFSZ, which by default ends the
+// process; ignored, the write fails with EFBIG and the save reports it.
+// A handler someone else installed is left alone.
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+}
+
+// Writes all of [p, p + size) at `offset`, or at the file position when
+// offset < 0. 0 or the errno of the failure.
+int WriteAll(int fd, const char* p, std::size_t size, off_t offset = -1) {
+    while (size > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, p, size) : ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return 0;
+}
+
+// The folder is synced so that the rename itself survives a crash. Not
+// every file system can sync a folder, and the new file is in place by then
+// either way, so a failure here changes nothing for the caller.
+void SyncFolder(int dirFd) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The errors of creating a file in a folder that mean "not here", as
+// opposed to a failure the user must hear about: the in-place path then
+// does the job with the file that is already there.
+bool FolderTakesNoNewFile(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC ||
+           error == EDQUOT;
 }
 
 } // namespace
 
 ResourceWriter::ResourceWriter() = default;
 
-// An unclosed writer discards its temporary file: the target is never touched.
-ResourceWriter::~ResourceWriter() = default;
+// An unclosed writer removes its temporary file; in place, nothing has been
+// written yet. Either way the target is untouched.
+ResourceWriter::~ResourceWriter() {
+    Discard();
+}
+
+void ResourceWriter::Discard() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporaryName_.empty())
+        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+    fd_ = dirFd_ = -1;
+    temporaryName_.clear();
+    mode_ = Mode::Closed;
+}
 
 bool ResourceWriter::Open(const std::filesystem::path& fileName) {
-    file_.reset();
+    Discard();
     buffer_.clear();
     failed_ = false;
     errorText_.clear();
@@ -43,62 +116,162 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         errorText_ = "no file name given";
         return false;
     }
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target on commit; it keeps the target's permissions and, for a
-    // symbolic link, replaces the file the link points to.
-    auto file = std::make_unique<QSaveFile>(
-        QFile::decodeName(QByteArray::fromStdString(fileName.native())));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        errorText_ = file->errorString().toStdString();
+    IgnoreFileSizeSignal();
+    const save_target::Target target = save_target::Resolve(fileName);
+    if (!target.ok) {
+        errorText_ = target.error;
         return false;
     }
-    file_ = std::move(file);
+    const std::filesystem::path folder =
+        target.path.parent_path().empty() ? "." : target.path.parent_path();
+    dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) {
+        errorText_ = SystemMessage(errno);
+        return false;
+    }
+    targetName_ = target.path.filename().native();
+
+    int targetFd = -1;
+    struct stat info {};
+    if (target.exists) {
+        // Opening the file for writing is the one true test of whether the
+        // user may write it (modes, ACLs, immutable flags, read-only mounts,
+        // root's privileges); it changes nothing. No following of links
+        // here: the name was resolved, and a link put there since is refused.
+        targetFd = ::openat(dirFd_, targetName_.c_str(),
+                            O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (targetFd < 0 || ::fstat(targetFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            errorText_ = targetFd < 0 ? SystemMessage(errno) : "it is not a regular file";
+            if (targetFd >= 0)
+                ::close(targetFd);
+            Discard();
+            return false;
+        }
+    }
+    if (UseTemporary(targetFd, info, target.exists)) {
+        if (targetFd >= 0)
+            ::close(targetFd);
+        mode_ = Mode::Replace;
+    } else if (!errorText_.empty()) {
+        if (targetFd >= 0)
+            ::close(targetFd);
+        Discard();
+        return false;
+    } else {
+        fd_ = targetFd;
+        mode_ = Mode::InPlace;
+    }
     buffer_.reserve(FlushThreshold + 1024);
     return true;
 }
 
+// Makes the temporary file the new table goes into, with everything the
+// target has. False either with errorText_ set (the save cannot go on) or
+// without (write in place instead).
+bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool exists) {
+    // A second name would keep the old table.
+    if (exists && target.st_nlink > 1)
+        return false;
+    // A new file gets the usual mode, 0666 less the umask (and the folder's
+    // default ACL): just what creating it directly would give. A file that
+    // replaces another starts private and gets the old one's mode below.
+    const int fd = save_target::CreateTemporary(dirFd_, exists ? 0600 : 0666, temporaryName_);
+    if (fd < 0) {
+        const int error = errno;
+        temporaryName_.clear();
+        if (!exists || !FolderTakesNoNewFile(error))
+            errorText_ = SystemMessage(error);
+        return false;
+    }
+    fd_ = fd;
+    if (exists && !save_target::CopyAttributes(targetFd, target, fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
+        temporaryName_.clear();
+        return false;
+    }
+    return true;
+}
+
 void ResourceWriter::WriteRecord(const std::string& key, const std::string& value) {
-    if (!file_ || failed_)
+    if (mode_ == Mode::Closed || failed_)
         return;
     AppendTranslated(buffer_, key);
-    buffer_.push_back('#');
+    buffer_.push_back(record_format::FieldEnd);
     AppendTranslated(buffer_, value);
-    buffer_.append("#\r\n", 3);
-    if (buffer_.size() >= FlushThreshold)
+    buffer_.append(record_format::RecordEndWritten);
+    // In place, nothing is written before the whole size is known and reserved.
+    if (mode_ == Mode::Replace && buffer_.size() >= FlushThreshold)
         Flush();
 }
 
 void ResourceWriter::Flush() {
-    const char* p = buffer_.data();
-    qint64 left = static_cast<qint64>(buffer_.size());
-    while (left > 0 && !failed_) {
-        const qint64 written = file_->write(p, left);
-        if (written <= 0) {
-            Fail(file_->errorString().toStdString());
-            break;
-        }
-        p += written;
-        left -= written;
-    }
+    const int error = WriteAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
+    if (error != 0)
+        Fail(SystemMessage(error));
 }
 
 void ResourceWriter::Fail(const std::string& reason) {
     failed_ = true;
-    errorText_ = reason.empty() ? "write failed" : reason;
-    file_->cancelWriting();
+    errorText_ = reason;
 }
 
 bool ResourceWriter::Close() {
-    if (!file_)
-        return false;
+    bool ok = false;
+    if (mode_ == Mode::Replace)
+        ok = CloseReplacing();
+    else if (mode_ == Mode::InPlace)
+        ok = CloseInPlace();
+    Discard();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    return ok;
+}
+
+bool ResourceWriter::CloseReplacing() {
     if (!failed_)
         Flush();
-    bool ok = !failed_;
-    if (ok && !file_->commit()) {
-        errorText_ = file_->errorString().toStdString();
-        ok = false;
+    if (!failed_ && ::fsync(fd_) != 0)
+        Fail(SystemMessage(errno));
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && !failed_)
+        Fail(SystemMessage(errno));
+    if (failed_)
+        return false; // Discard removes the temporary file
+    if (::renameat(dirFd_, temporaryName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+        Fail(SystemMessage(errno));
+        return false;
     }
-    file_.reset();
-    return ok;
+    temporaryName_.clear();
+    SyncFolder(dirFd_);
+    return true;
+}
+
+bool ResourceWriter::CloseInPlace() {
+    if (failed_)
+        return false;
+    const auto size = static_cast<off_t>(buffer_.size());
+    // Reserved first, so that no space, a quota or the file size limit fail
+    // here, while the old table is still whole. A file system that cannot
+    // reserve gives EOPNOTSUPP and the write goes ahead unreserved.
+    if (size > 0) {
+        const int error = ::posix_fallocate(fd_, 0, size);
+        if (error != 0 && error != EOPNOTSUPP) {
+            Fail(SystemMessage(error));
+            return false;
+        }
+    }
+    int error = WriteAll(fd_, buffer_.data(), buffer_.size(), 0);
+    if (error == 0 && ::ftruncate(fd_, size) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd_) != 0)
+        error = errno;
+    if (error != 0) {
+        Fail(SystemMessage(error) + "; the file was being overwritten and may be damaged");
+        return false;
+    }
+    return true;
 }

@@ -265,6 +265,13 @@ TEST_F(ResmergeCli, FileNameNotValidUtf8_IsOpenedAndWrittenByItsOwnBytes) {
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
     EXPECT_THAT(Listing(), ::testing::ElementsAre(odd, "out.txt"));
+
+    // The output too: written under exactly its bytes.
+    const std::string oddOut = "out\xFF.txt";
+    const Result written = Run({"-q", "merge", odd, "-o", oddOut});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ReadBytes(dir / oddOut), "A#1#\r\n");
+    EXPECT_THAT(Listing(), ::testing::ElementsAre(odd, "out.txt", oddOut));
 }
 
 // ---- check ----

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +185,79 @@ TEST(EntryTable, ForEachFilled_WalksSlotOrder) {
     table->ForEachFilled(
         [&](const std::string& k, const std::string& v) { walked += k + "=" + v + ";"; });
     EXPECT_EQ(walked, "A=1;B=edited;C=3;");
+}
+
+// What Contains must answer: a scan of every slot for the exact bytes.
+bool ScanFor(const EntryTable& table, const std::string& key) {
+    if (key.empty())
+        return false;
+    for (const std::string& k : table.Keys())
+        if (k == key)
+            return true;
+    return false;
+}
+
+TEST(EntryTable, Contains_AnswersAsAScanOfEverySlotWould) {
+    // Keys close to each other: case, a NUL, a prefix, a trailing byte,
+    // repeats (a Load keeps them); probes of both kinds; then the same after
+    // an Empty and a second fill through a full table.
+    std::mt19937 random(7);
+    const auto randomKey = [&] {
+        static const std::string alphabet{"aAbB\0#\xff \n", 9};
+        std::string key(1 + random() % 6, ' ');
+        for (char& c : key)
+            c = alphabet[random() % alphabet.size()];
+        return key;
+    };
+    auto table = std::make_unique<EntryTable>();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> stored;
+        {
+            EntryTable::Fill fill(*table);
+            for (int i = 0; i < Max + 50; ++i) {
+                std::string key =
+                    i % 3 == 0 ? randomKey() : "K" + std::to_string(random() % 20'000);
+                if (fill.Store(key, "v"))
+                    stored.push_back(key);
+            }
+        }
+        ASSERT_EQ(table->EntryCount(), Max);
+        int hits = 0;
+        for (int i = 0; i < 4'000; ++i) {
+            std::string probe = i % 2 == 0 ? randomKey() : "K" + std::to_string(random() % 40'000);
+            if (i % 5 == 0)
+                probe = stored[random() % stored.size()];
+            const bool expected = ScanFor(*table, probe);
+            hits += expected;
+            ASSERT_EQ(table->Contains(probe), expected) << "round " << round << " key " << probe;
+        }
+        EXPECT_GT(hits, 800) << hits;
+        EXPECT_LT(hits, 3'200) << hits;
+        table->Empty();
+        EXPECT_FALSE(table->Contains(stored.front()));
+    }
+}
+
+TEST(EntryTable, Empty_GivesBackTheMemoryOfEveryString) {
+    // A cleared string keeps its buffer: a table once loaded with large
+    // values would hold their memory until the program ends.
+    auto table = TableWith({{"A", "x"}});
+    const std::string big(100'000, 'v');
+    table->Replace(0, big);
+    table->Empty();
+    {
+        EntryTable::Fill fill(*table);
+        fill.Store(std::string(5'000, 'k'), big);
+        fill.Store("B", big);
+    }
+    table->Replace(1, std::string(200'000, 'r'));
+    table->Empty();
+    const std::size_t small = std::string().capacity();
+    for (int n = 0; n < Max; ++n) {
+        ASSERT_LE(table->Keys()[n].capacity(), small) << n;
+        ASSERT_LE(table->Values()[n].capacity(), small) << n;
+        ASSERT_LE(table->OrigValues()[n].capacity(), small) << n;
+    }
 }
 
 } // namespace

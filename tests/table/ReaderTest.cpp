@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::TempDir;
@@ -180,6 +183,60 @@ TEST(Reader, ReadError_IsToldApartFromTheEnd) {
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_TRUE(reader.Failed());
     EXPECT_FALSE(reader.ErrorText().empty());
+}
+
+// Another program changes the file between two records. Files larger than
+// the reader's buffer make sure some of it is still unread.
+TEST(Reader, FileChangedWhileRead_IsAReadFailureAndKeepsWhatWasRead) {
+    const std::string big = "A#1#\r\nB#" + std::string(300'000, 'b') + "#\r\nC#3#\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<void(const std::filesystem::path&)> change;
+        bool failed;
+    };
+    const auto appendTo = [](const std::filesystem::path& f) {
+        const int fd = ::open(f.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(::write(fd, "D#4#", 4), 4);
+        ::close(fd);
+    };
+    const std::vector<Case> cases{
+        {"truncated", big, [](const auto& f) { std::filesystem::resize_file(f, 100'000); }, true},
+        {"emptied", big, [](const auto& f) { std::filesystem::resize_file(f, 0); }, true},
+        {"appended to", big, appendTo, true},
+        {"appended to, all of it in the first buffer", "A#1#\r\nB#2#\r\n", appendTo, true},
+        {"rewritten in place, same size", big,
+         [](const auto& f) {
+             const int fd = ::open(f.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "X", 1, 200'000), 1);
+             ::close(fd);
+         },
+         true},
+        {"unchanged", big, [](const auto&) {}, false},
+        {"appended to after a Ctrl-Z", "A#1#\x1A" + std::string(100'000, 'z'), appendTo, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto file = dir / "in.txt";
+        WriteBytes(file, c.bytes);
+        // Times in the past, so that a change made within the same clock
+        // tick as the writing above still moves them.
+        const timespec past[2] = {{1'000'000, 0}, {1'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), past, 0), 0);
+        ResourceReader reader;
+        ASSERT_TRUE(reader.Open(file));
+        const ResourceRecord first = reader.ReadRecord();
+        c.change(file);
+        Records rest;
+        while (!reader.AtEnd()) {
+            ResourceRecord r = reader.ReadRecord();
+            rest.emplace_back(r.Key, r.Value);
+        }
+        EXPECT_EQ(first.Key, "A") << c.name;
+        EXPECT_EQ(reader.Failed(), c.failed) << c.name;
+        EXPECT_EQ(reader.ErrorText(), c.failed ? "the file changed while it was being read" : "")
+            << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+// The rules of the record format "KEY#value#", in one place: the reader, the
+// writer and the check before a save all take them from here, so they cannot
+// drift apart. (The fuzz targets keep their own copy on purpose: a second,
+// independent reading is what finds a fault in this one.)
+namespace record_format {
+
+// Ends a key and ends a value.
+inline constexpr char FieldEnd = '#';
+// Text mode on input drops every CR ...
+inline constexpr char DroppedOnRead = '\r';
+// ... and ends the input at the first Ctrl-Z.
+inline constexpr char InputEnd = '\x1A';
+// Where a key would start, opens a comment that runs to the end of the line.
+inline constexpr char CommentStart = '/';
+inline constexpr char CommentEnd = '\n';
+
+// Text mode on output writes each LF as CR LF; a record ends with the field
+// end and a line break.
+inline constexpr std::string_view LineBreakWritten = "\r\n";
+inline constexpr std::string_view RecordEndWritten = "#\r\n";
+
+// Skipped before the first byte of a key or a value. NUL is no blank.
+constexpr bool IsLeadingBlank(unsigned char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+// The bytes that interrupt a run of ordinary bytes inside a key or value.
+inline constexpr std::array<bool, 256> FieldStops = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(FieldEnd)] = true;
+    stops[static_cast<unsigned char>(DroppedOnRead)] = true;
+    stops[static_cast<unsigned char>(InputEnd)] = true;
+    return stops;
+}();
+
+inline bool Holds(std::string_view text, char c) {
+    return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+// What a key or value written as it is would lose on the next read. The
+// first two cut the record short and shift or end everything after it; the
+// others lose bytes of this one field only.
+struct FieldLoss {
+    bool fieldEnd = false;     // holds "#"
+    bool inputEnd = false;     // holds Ctrl-Z
+    bool leadingBlank = false; // starts with a blank, tab or line break
+    bool droppedByte = false;  // holds a CR
+    bool commentStart = false; // a key starting with "/" reads as a comment
+
+    bool BreaksRecord() const { return fieldEnd || inputEnd; }
+    bool Any() const { return BreaksRecord() || leadingBlank || droppedByte || commentStart; }
+};
+
+inline FieldLoss LossOf(std::string_view text, bool isKey) {
+    FieldLoss loss;
+    loss.fieldEnd = Holds(text, FieldEnd);
+    loss.inputEnd = Holds(text, InputEnd);
+    loss.droppedByte = Holds(text, DroppedOnRead);
+    if (!text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        loss.leadingBlank = IsLeadingBlank(first);
+        loss.commentStart = isKey && first == CommentStart;
+    }
+    return loss;
+}
+
+// Whether a record written as it is reads back as the same key and value.
+// (An empty key does too; it is the table that stores no such record.)
+inline bool ReadsBackUnchanged(std::string_view key, std::string_view value) {
+    return !LossOf(key, true).Any() && !LossOf(value, false).Any();
+}
+
+} // namespace record_format

@@ -1,0 +1,180 @@
+#include "table/SaveTarget.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <random>
+#include <sys/xattr.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace save_target {
+
+namespace {
+
+// The kernel's own limit on links followed in one lookup.
+constexpr int MaxLinkHops = 40;
+
+std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string NotRegular(mode_t mode) {
+    if (S_ISDIR(mode))
+        return SystemMessage(EISDIR);
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+bool ReadLink(const std::filesystem::path& link, std::filesystem::path& target) {
+    std::string buffer(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size())
+        return false;
+    buffer.resize(static_cast<std::size_t>(n));
+    target = buffer;
+    return true;
+}
+
+// The names of the extended attributes of an open file; an empty list where
+// the file system has none.
+bool ListAttributes(int fd, std::vector<std::string>& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // grew in between
+        if (got < 0)
+            return false;
+        for (std::size_t pos = 0; pos < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', pos);
+            names.push_back(list.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return true;
+    }
+}
+
+bool CopyAttribute(int fromFd, int toFd, const std::string& name) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fromFd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(fromFd, name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        return ::fsetxattr(toFd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) == 0;
+    }
+}
+
+bool CopyExtendedAttributes(int fromFd, int toFd) {
+    std::vector<std::string> wanted, present;
+    if (!ListAttributes(fromFd, wanted) || !ListAttributes(toFd, present))
+        return false;
+    // A new file may have been given attributes of its own (a folder's
+    // default ACL): the old file did not have them.
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(toFd, name.c_str()) != 0)
+            return false;
+    }
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](const std::string& name) { return CopyAttribute(fromFd, toFd, name); });
+}
+
+} // namespace
+
+Target Resolve(const std::filesystem::path& name) {
+    Target target;
+    std::filesystem::path path = name;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            const int error = errno;
+            if (error != ENOENT) {
+                target.error = SystemMessage(error);
+                return target;
+            }
+            // "name/" of a missing file: opening it to write fails alike.
+            if (!path.has_filename()) {
+                target.error = SystemMessage(EISDIR);
+                return target;
+            }
+            target.ok = true;
+            target.path = path;
+            return target;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode)) {
+                target.error = NotRegular(info.st_mode);
+                return target;
+            }
+            target.ok = target.exists = true;
+            target.path = path;
+            return target;
+        }
+        std::filesystem::path next;
+        if (!ReadLink(path, next)) {
+            target.error = SystemMessage(errno);
+            return target;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    target.error = SystemMessage(ELOOP);
+    return target;
+}
+
+int CreateTemporary(int dirFd, mode_t mode, std::string& name) {
+    // Short, so that it fits wherever the target's own name fits.
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".rm-";
+        for (int i = 0; i < 6; ++i)
+            name.push_back(Letters[letter(random)]);
+        const int fd = ::openat(dirFd, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool CopyAttributes(int fromFd, const struct stat& from, int toFd) {
+    struct stat now {};
+    if (::fstat(toFd, &now) != 0)
+        return false;
+    // Owner first: giving a file away clears its set-id bits, so the mode
+    // comes after it.
+    if ((now.st_uid != from.st_uid || now.st_gid != from.st_gid) &&
+        ::fchown(toFd, from.st_uid, from.st_gid) != 0)
+        return false;
+    if (::fchmod(toFd, from.st_mode & 07777) != 0)
+        return false;
+    if (!CopyExtendedAttributes(fromFd, toFd))
+        return false;
+    // The kernel drops a set-group-id bit silently for a group the user is
+    // not in: only the file itself tells what it got.
+    if (::fstat(toFd, &now) != 0)
+        return false;
+    return now.st_uid == from.st_uid && now.st_gid == from.st_gid &&
+           (now.st_mode & 07777) == (from.st_mode & 07777);
+}
+
+} // namespace save_target

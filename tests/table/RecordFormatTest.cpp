@@ -1,0 +1,65 @@
+#include "table/RecordFormat.h"
+#include "table/ResourceFile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_support::TempDir;
+
+namespace {
+
+std::string B(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
+
+// The rules say which records read back unchanged; the real writer and
+// reader must agree on every key and value near an edge of the format.
+TEST(RecordFormat, ReadsBackUnchanged_AgreesWithTheWriterAndTheReader) {
+    const std::vector<std::string> keys{"k",   "kk", "k#",  "#k",        "k\x1A", "k\r",
+                                        "\rk", " k", "\tk", "\nk",       "k ",    "k\n",
+                                        "/k",  "k/", "",    B("\0k", 2), "k\r\n"};
+    const std::vector<std::string> values{"",    "v",   "v#", "v\x1A", "v\r", " v",       "\tv",
+                                          "\nv", "\rv", "v ", "v\n",   "/v",  B("\0", 1), "#"};
+    TempDir dir;
+    const auto file = dir / "t.txt";
+    int unchanged = 0;
+    for (const std::string& key : keys) {
+        for (const std::string& value : values) {
+            ResourceWriter writer;
+            ASSERT_TRUE(writer.Open(file));
+            writer.WriteRecord(key, value);
+            ASSERT_TRUE(writer.Close());
+            ResourceReader reader;
+            ASSERT_TRUE(reader.Open(file));
+            std::vector<ResourceRecord> read;
+            while (!reader.AtEnd())
+                read.push_back(reader.ReadRecord());
+            const bool same = read.size() == 2 && read[0].Key == key && read[0].Value == value &&
+                              read[1].Key.empty() && read[1].Value.empty();
+            EXPECT_EQ(record_format::ReadsBackUnchanged(key, value), same)
+                << "key \"" << key << "\" value \"" << value << "\"";
+            unchanged += same;
+        }
+    }
+    EXPECT_GT(unchanged, 20); // the loop did meet both answers
+}
+
+TEST(RecordFormat, LossOf_NamesEachWayAFieldIsCut) {
+    using record_format::LossOf;
+    EXPECT_TRUE(LossOf("a#b", false).fieldEnd);
+    EXPECT_TRUE(LossOf("a\x1A", false).inputEnd);
+    EXPECT_TRUE(LossOf("a#", true).BreaksRecord());
+    EXPECT_FALSE(LossOf("a\r", true).BreaksRecord());
+    EXPECT_TRUE(LossOf("a\r", true).droppedByte);
+    EXPECT_TRUE(LossOf("\nv", false).leadingBlank);
+    EXPECT_FALSE(LossOf(B("\0v", 2), false).leadingBlank);
+    EXPECT_TRUE(LossOf("/k", true).commentStart);
+    EXPECT_FALSE(LossOf("/v", false).commentStart);
+    EXPECT_FALSE(LossOf("v/ #", false).commentStart);
+    EXPECT_FALSE(LossOf("", true).Any());
+}
+
+} // namespace

@@ -1,0 +1,481 @@
+// What a save leaves on disk, for every kind of target a name can give. The
+// tests run as root in CI: the cases that need an ordinary user save from a
+// forked child that has become "nobody", and every failure is made by means
+// root cannot bypass (a file size limit, an immutable flag).
+
+#include "table/ResourceFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+using testing_support::FileSizeLimit;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+const std::string Old = "OLD#1#\r\n";
+const std::string New = "NEW#2#\r\n";
+
+struct SaveResult {
+    bool ok = false;
+    std::string error;
+};
+
+SaveResult Save(const fs::path& file, int records) {
+    SaveResult result;
+    ResourceWriter writer;
+    if (!writer.Open(file)) {
+        result.error = writer.ErrorText();
+        return result;
+    }
+    if (records == 1)
+        writer.WriteRecord("NEW", "2");
+    for (int i = 0; records > 1 && i < records; ++i)
+        writer.WriteRecord("KEY" + std::to_string(i), std::string(40, 'v'));
+    result.ok = writer.Close();
+    result.error = writer.ErrorText();
+    return result;
+}
+
+// Saves as the user "nobody" in a forked child, which tells its result
+// through a pipe: the parent makes every check.
+SaveResult SaveAsNobody(const fs::path& file, int records) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {false, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        int code = 2;
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
+            ::setresuid(Nobody, Nobody, Nobody) == 0) {
+            const SaveResult r = Save(file, records);
+            const std::string message = (r.ok ? "1" : "0") + r.error;
+            code = ::write(pipeFds[1], message.data(), message.size()) < 0 ? 3 : 0;
+        }
+        ::_exit(code);
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        message.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty())
+        return {false, "the child could not become nobody"};
+    return {message[0] == '1', message.substr(1)};
+}
+
+struct stat LStat(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+bool SetImmutable(const fs::path& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Names the writer's temporary files would have, anywhere under `dir`.
+std::vector<std::string> Leftovers(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".rm-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+mode_t Umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void Make(const fs::path& file, mode_t mode, uid_t owner = 0, gid_t group = 0) {
+    WriteBytes(file, Old);
+    ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+}
+
+struct Prepared {
+    Prepared(fs::path saved, fs::path checked) : save(std::move(saved)), real(std::move(checked)) {}
+
+    fs::path save; // the name handed to the writer
+    fs::path real; // the file whose bytes and attributes are checked
+    std::string skip;
+    std::function<void()> undo; // runs before the folder is removed
+};
+
+struct Want {
+    bool saved;
+    mode_t type; // of the name handed to the writer, as lstat sees it
+    mode_t mode; // all twelve bits of the real file
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 1;
+    bool inPlace = false; // saved into the old file itself, not a new one
+};
+
+struct SaveCase {
+    const char* name;
+    std::function<Prepared(const fs::path& dir)> prepare;
+    Want want;
+    bool asNobody = false;
+    rlim_t sizeLimit = 0; // with a limit, a table that outgrows it is saved
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The folder of a case run as nobody must let nobody reach the file.
+void OpenToNobody(const fs::path& dir) {
+    fs::permissions(dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+}
+
+const std::vector<SaveCase>& Cases() {
+    static const std::vector<SaveCase> cases{
+        {"Regular",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0644);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 0644}},
+        {"ReadOnly0444_RootWritesItAndItStays0444",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0444);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 0444}},
+        {"ReadOnly0444_OrdinaryUserIsRefused",
+         [](const fs::path& d) {
+             OpenToNobody(d);
+             Make(d / "t.txt", 0444, Nobody, NoGroup);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {false, S_IFREG, 0444, Nobody, NoGroup},
+         true},
+        {"OtherOwner0640_KeepsOwnerGroupAndMode",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0640, Nobody, NoGroup);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 0640, Nobody, NoGroup}},
+        {"OtherOwner0640_UserWhoMayNotWriteIsRefused",
+         [](const fs::path& d) {
+             OpenToNobody(d);
+             Make(d / "t.txt", 0640);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {false, S_IFREG, 0640},
+         true},
+        {"SetIdAndStickyBits_AllTwelveBitsStay",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 07754, 0, NoGroup);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 07754, 0, NoGroup}},
+        {"SetGidOfAnotherOwner_StaysAfterTheOwnerIsGiven",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 02664, Nobody, NoGroup);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 02664, Nobody, NoGroup}},
+        {"OwnerTheUserMayNotGive_WrittenInPlace",
+         [](const fs::path& d) {
+             fs::permissions(d, fs::perms::all);
+             Make(d / "t.txt", 0666);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 0666, 0, 0, 1, true},
+         true},
+        {"FolderTheUserMayNotWrite_WrittenInPlace",
+         [](const fs::path& d) {
+             OpenToNobody(d);
+             Make(d / "t.txt", 0600, Nobody, NoGroup);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 0600, Nobody, NoGroup, 1, true},
+         true},
+        {"ImmutableFolder_WrittenInPlace",
+         [](const fs::path& d) {
+             fs::create_directory(d / "sealed");
+             Make(d / "sealed" / "t.txt", 0640);
+             Prepared p{d / "sealed" / "t.txt", d / "sealed" / "t.txt"};
+             if (!SetImmutable(d / "sealed", true))
+                 p.skip = "this file system or user cannot make a folder immutable";
+             p.undo = [d] { SetImmutable(d / "sealed", false); };
+             return p;
+         },
+         {true, S_IFREG, 0640, 0, 0, 1, true}},
+        {"HardLink_BothNamesGetTheTable",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0640);
+             fs::create_hard_link(d / "t.txt", d / "other.txt");
+             return Prepared{d / "t.txt", d / "other.txt"};
+         },
+         {true, S_IFREG, 0640, 0, 0, 2, true}},
+        {"SymbolicLink_StaysALinkAndItsTargetGetsTheTable",
+         [](const fs::path& d) {
+             fs::create_directory(d / "real");
+             Make(d / "real" / "t.txt", 0640);
+             fs::create_symlink("real/t.txt", d / "link.txt");
+             return Prepared{d / "link.txt", d / "real" / "t.txt"};
+         },
+         {true, S_IFLNK, 0640}},
+        {"LinkToALink_TheLastTargetGetsTheTable",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0600);
+             fs::create_symlink(d / "t.txt", d / "first.txt");
+             fs::create_symlink("first.txt", d / "second.txt");
+             return Prepared{d / "second.txt", d / "t.txt"};
+         },
+         {true, S_IFLNK, 0600}},
+        {"DanglingLink_CreatesItsTarget",
+         [](const fs::path& d) {
+             fs::create_symlink("made.txt", d / "link.txt");
+             return Prepared{d / "link.txt", d / "made.txt"};
+         },
+         {true, S_IFLNK, 0666 & ~Umask()}},
+        {"NewFile_GetsTheUsualMode",
+         [](const fs::path& d) {
+             return Prepared{d / "new.txt", d / "new.txt"};
+         },
+         {true, S_IFREG, 0666 & ~Umask()}},
+        {"LinkLoop_IsRefused",
+         [](const fs::path& d) {
+             fs::create_symlink("b.txt", d / "a.txt");
+             fs::create_symlink("a.txt", d / "b.txt");
+             return Prepared{d / "a.txt", d / "a.txt"};
+         },
+         {false, S_IFLNK, 0}},
+        {"Folder_IsRefused",
+         [](const fs::path& d) {
+             fs::create_directory(d / "folder");
+             ::chmod((d / "folder").c_str(), 0755);
+             return Prepared{d / "folder", d / "folder"};
+         },
+         {false, S_IFDIR, 0755, 0, 0, 2}},
+        {"NamedPipe_IsRefused",
+         [](const fs::path& d) {
+             ::mkfifo((d / "pipe").c_str(), 0644);
+             return Prepared{d / "pipe", d / "pipe"};
+         },
+         {false, S_IFIFO, 0644}},
+        {"DeviceNode_IsRefused",
+         [](const fs::path& d) {
+             Prepared p{d / "null", d / "null"};
+             // The same device as /dev/null, made here: nothing under /dev
+             // is ever touched.
+             if (::mknod(p.save.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+                 p.skip = "no right to make a device node";
+             ::chmod(p.save.c_str(), 0666);
+             return p;
+         },
+         {false, S_IFCHR, 0666}},
+        {"Socket_IsRefused",
+         [](const fs::path& d) {
+             Prepared p{d / "sock", d / "sock"};
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.save.native().copy(address.sun_path, sizeof address.sun_path - 1);
+             if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                 p.skip = "cannot bind a socket in the temporary folder";
+             ::close(fd);
+             ::chmod(p.save.c_str(), 0755);
+             return p;
+         },
+         {false, S_IFSOCK, 0755}},
+        {"NameOf255Bytes_IsSavedOver",
+         [](const fs::path& d) {
+             const std::string name(251, 'n');
+             Make(d / (name + ".txt"), 0644);
+             return Prepared{d / (name + ".txt"), d / (name + ".txt")};
+         },
+         {true, S_IFREG, 0644}},
+        {"FileSizeLimit_OldFileStays",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0644);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {false, S_IFREG, 0644},
+         false,
+         100'000},
+        {"FileSizeLimitInPlace_ReservationFailsBeforeAByteIsOverwritten",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 0644);
+             fs::create_hard_link(d / "t.txt", d / "other.txt");
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {false, S_IFREG, 0644, 0, 0, 2, true},
+         false,
+         100'000},
+    };
+    return cases;
+}
+
+class SaveTarget : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveTarget, LeavesTheFileAsOpeningItForWritingWould) {
+    const SaveCase& c = GetParam();
+    // As CI runs them: files of other owners are made, and "nobody" is
+    // become, by root.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    TempDir dir;
+    const Prepared p = c.prepare(dir.Path());
+    struct Undo {
+        std::function<void()> fn;
+        ~Undo() {
+            if (fn)
+                fn();
+        }
+    } undo{p.undo};
+    if (!p.skip.empty())
+        GTEST_SKIP() << p.skip;
+    const struct stat before = LStat(p.real);
+    const bool existed = S_ISREG(before.st_mode);
+
+    const int records = c.sizeLimit > 0 ? 20'000 : 1;
+    SaveResult result;
+    if (c.asNobody) {
+        result = SaveAsNobody(p.save, records);
+    } else {
+        FileSizeLimit limit(c.sizeLimit > 0 ? c.sizeLimit : RLIM_INFINITY);
+        result = Save(p.save, records);
+    }
+
+    EXPECT_EQ(result.ok, c.want.saved) << result.error;
+    if (!c.want.saved) {
+        EXPECT_FALSE(result.error.empty());
+    }
+    EXPECT_EQ(LStat(p.save).st_mode & S_IFMT, c.want.type);
+    const struct stat real =
+        c.want.type == S_IFLNK && !c.want.saved ? LStat(p.save) : LStat(p.real);
+    if (c.want.type != S_IFLNK || c.want.saved) {
+        EXPECT_EQ(real.st_mode & 07777, c.want.mode);
+        EXPECT_EQ(real.st_uid, c.want.owner);
+        EXPECT_EQ(real.st_gid, c.want.group);
+        EXPECT_EQ(real.st_nlink, c.want.links);
+    }
+    if (S_ISREG(real.st_mode)) {
+        EXPECT_EQ(ReadBytes(p.real), c.want.saved ? New : existed ? Old : "");
+    }
+    if (existed && S_ISREG(real.st_mode)) {
+        EXPECT_EQ(real.st_ino == before.st_ino, c.want.inPlace || !c.want.saved)
+            << "the same file afterwards";
+    }
+    if (c.want.links > 1 && c.want.saved) {
+        EXPECT_EQ(ReadBytes(dir / "t.txt"), New);
+    }
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, SaveTarget, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An ACL in the kernel's binary form: the owner rw, user nobody r, the
+// owning group r, mask r, others nothing.
+std::string AccessAcl() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {
+        {0x01, 6, ~0u}, {0x02, 4, Nobody}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string bytes(4, '\0');
+    bytes[0] = 2; // version
+    for (const Entry& e : entries)
+        bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+std::string Attribute(const fs::path& file, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+    return n < 0 ? "(none)" : value.substr(0, static_cast<std::size_t>(n));
+}
+
+TEST(Writer, ExtendedAttributesAndAcl_AreGivenToTheNewFile) {
+    TempDir dir;
+    const fs::path file = dir / "t.txt";
+    WriteBytes(file, Old);
+    const std::string acl = AccessAcl();
+    if (::setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+        ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system has no user attributes or ACLs";
+    const struct stat before = LStat(file);
+
+    ASSERT_TRUE(Save(file, 1).ok);
+    EXPECT_EQ(ReadBytes(file), New);
+    EXPECT_NE(LStat(file).st_ino, before.st_ino) << "replaced by a new file, not in place";
+    EXPECT_EQ(Attribute(file, "user.origin"), "kept");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+    EXPECT_EQ(LStat(file).st_mode & 07777, before.st_mode & 07777);
+}
+
+TEST(Writer, FolderDefaultAcl_IsNotAddedToAFileThatHadNone) {
+    TempDir dir;
+    WriteBytes(dir / "t.txt", Old);
+    ::chmod((dir / "t.txt").c_str(), 0600);
+    const std::string acl = AccessAcl();
+    if (::setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system has no ACLs";
+    ASSERT_TRUE(Save(dir / "t.txt", 1).ok);
+    EXPECT_EQ(Attribute(dir / "t.txt", "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(LStat(dir / "t.txt").st_mode & 07777, 0600u);
+}
+
+TEST(Writer, WriteRefusedAtOpen_ChangesNothingOnDisk) {
+    // Refused by Open: neither the target nor the folder sees a change,
+    // not even a temporary file that comes and goes.
+    TempDir dir;
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    const auto before = LStat(dir.Path());
+    ResourceWriter writer;
+    EXPECT_FALSE(writer.Open(dir / "pipe"));
+    EXPECT_NE(writer.ErrorText().find("named pipe"), std::string::npos) << writer.ErrorText();
+    EXPECT_EQ(LStat(dir.Path()).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(LStat(dir.Path()).st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+} // namespace
