@@ -102,7 +102,10 @@ void BM_Write(benchmark::State& state) {
 
 // The same bytes written in one go to the same kind of place: a new file
 // beside the target, synced and renamed over it, as the atomic save does.
-void BM_WriteFloor(benchmark::State& state) {
+// With `syncFolder`, the folder is synced after the rename too, as a save must
+// so that the rename itself survives a crash: the least a durable replace
+// costs.
+void WriteFloor(benchmark::State& state, bool syncFolder) {
     const Input& in = InputFor(static_cast<int>(state.range(0)));
     const fs::path out = bench::ScratchDir() / "out.txt";
     const fs::path temp = bench::ScratchDir() / "out.txt.tmp";
@@ -120,36 +123,21 @@ void BM_WriteFloor(benchmark::State& state) {
         ::fsync(fd);
         ::close(fd);
         ::rename(temp.c_str(), out.c_str());
+        if (syncFolder) {
+            const int dir = ::open(bench::ScratchDir().c_str(), O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
     SetBytes(state, in.bytes.size());
 }
 
-// The floor above plus the folder sync after the rename, which a save must
-// do so that the rename itself survives a crash: the least a durable
-// replace costs.
+void BM_WriteFloor(benchmark::State& state) {
+    WriteFloor(state, false);
+}
+
 void BM_WriteFloorWithFolderSync(benchmark::State& state) {
-    const Input& in = InputFor(static_cast<int>(state.range(0)));
-    const fs::path out = bench::ScratchDir() / "out.txt";
-    const fs::path temp = bench::ScratchDir() / "out.txt.tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const char* p = in.bytes.data();
-        std::size_t left = in.bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n <= 0)
-                break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::fsync(fd);
-        ::close(fd);
-        ::rename(temp.c_str(), out.c_str());
-        const int dir = ::open(bench::ScratchDir().c_str(), O_RDONLY | O_DIRECTORY);
-        ::fsync(dir);
-        ::close(dir);
-    }
-    SetBytes(state, in.bytes.size());
+    WriteFloor(state, true);
 }
 
 } // namespace

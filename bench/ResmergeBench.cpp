@@ -5,41 +5,21 @@
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "bench/Scratch.h"
+#include "tests/support/Process.h"
 #include "tests/support/SampleTables.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Runs resmerge with its output thrown away; the exit status.
-int RunResmerge(std::vector<std::string> args) {
-    args.insert(args.begin(), RESMERGE_PATH);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunResmerge(const std::vector<std::string>& args) {
+    return testing_support::RunProcess(RESMERGE_PATH, args, {.keepOutput = false}).status;
 }
 
 void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {

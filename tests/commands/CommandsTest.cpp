@@ -12,18 +12,12 @@
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing_support::FileSizeLimit;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-using RecordedLines = testing_support::RecordedLines;
-using ScriptedPrompt = testing_support::ScriptedPrompt;
 
 class Commands : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "table/ResourceFile.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,31 +11,17 @@
 #include <unistd.h>
 #include <vector>
 
+using testing_support::ReadRecords;
+using testing_support::Records;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
 
-using Records = std::vector<std::pair<std::string, std::string>>;
-
-// Reads a file the way the commands do: ReadRecord while AtEnd is false.
-Records ReadAll(const std::filesystem::path& file) {
-    ResourceReader reader;
-    EXPECT_TRUE(reader.Open(file));
-    Records records;
-    while (!reader.AtEnd()) {
-        ResourceRecord r = reader.ReadRecord();
-        records.emplace_back(r.Key, r.Value);
-    }
-    EXPECT_FALSE(reader.Failed());
-    reader.Close();
-    return records;
-}
-
 Records ReadBytes(const std::string& bytes) {
     TempDir dir;
     WriteBytes(dir / "in.txt", bytes);
-    return ReadAll(dir / "in.txt");
+    return ReadRecords(dir / "in.txt");
 }
 
 std::string B(const char* text, std::size_t size) {
@@ -132,24 +119,23 @@ TEST(Reader, LongFieldsAcrossBufferBoundaries_ComeBackWhole) {
     EXPECT_EQ(ReadBytes(key + "#" + withCr + "#"), (Records{{key, value}, {"", ""}}));
 }
 
+// AtEnd is false after Open, even for an empty file, and turns true only at
+// the read that finds no byte.
 TEST(Reader, AtEnd_TurnsTrueOnlyAtTheReadThatFindsNothing) {
-    TempDir dir;
-    WriteBytes(dir / "in.txt", "A#1#");
-    ResourceReader reader;
-    ASSERT_TRUE(reader.Open(dir / "in.txt"));
-    EXPECT_FALSE(reader.AtEnd());
-    reader.ReadRecord();
-    EXPECT_FALSE(reader.AtEnd()); // the last "#" was a byte found
-    reader.ReadRecord();
-    EXPECT_TRUE(reader.AtEnd());
-}
-
-TEST(Reader, EmptyFile_OpensWithAtEndFalse) {
-    TempDir dir;
-    WriteBytes(dir / "empty.txt", "");
-    ResourceReader reader;
-    ASSERT_TRUE(reader.Open(dir / "empty.txt"));
-    EXPECT_FALSE(reader.AtEnd());
+    for (const std::string bytes : {"A#1#", ""}) {
+        SCOPED_TRACE(bytes);
+        TempDir dir;
+        WriteBytes(dir / "in.txt", bytes);
+        ResourceReader reader;
+        ASSERT_TRUE(reader.Open(dir / "in.txt"));
+        EXPECT_FALSE(reader.AtEnd());
+        if (bytes.empty())
+            continue;
+        reader.ReadRecord();
+        EXPECT_FALSE(reader.AtEnd()); // the last "#" was a byte found
+        reader.ReadRecord();
+        EXPECT_TRUE(reader.AtEnd());
+    }
 }
 
 TEST(Reader, Open_FailsForWhatIsNotARegularFile) {
@@ -171,7 +157,7 @@ TEST(Reader, NonAsciiFileName_Opens) {
     TempDir dir;
     const auto name = dir / "Übersicht skill tâble.txt";
     WriteBytes(name, "K#v#");
-    EXPECT_EQ(ReadAll(name), (Records{{"K", "v"}, {"", ""}}));
+    EXPECT_EQ(ReadRecords(name), (Records{{"K", "v"}, {"", ""}}));
 }
 
 TEST(Reader, ReadError_IsToldApartFromTheEnd) {

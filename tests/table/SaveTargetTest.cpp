@@ -24,10 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-using testing_support::FileSizeLimit;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
 namespace {
 
@@ -171,53 +168,38 @@ void OpenToNobody(const fs::path& dir) {
     fs::permissions(dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
 }
 
+// The preparation of a case whose target is a plain file, t.txt, with this
+// mode, owner and group.
+std::function<Prepared(const fs::path&)> PlainFile(mode_t mode, uid_t owner = 0, gid_t group = 0,
+                                                   bool openToNobody = false) {
+    return [=](const fs::path& d) {
+        if (openToNobody)
+            OpenToNobody(d);
+        Make(d / "t.txt", mode, owner, group);
+        return Prepared{d / "t.txt", d / "t.txt"};
+    };
+}
+
 const std::vector<SaveCase>& Cases() {
     static const std::vector<SaveCase> cases{
-        {"Regular",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 0644);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
-         {true, S_IFREG, 0644}},
-        {"ReadOnly0444_RootWritesItAndItStays0444",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 0444);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
-         {true, S_IFREG, 0444}},
+        {"Regular", PlainFile(0644), {true, S_IFREG, 0644}},
+        {"ReadOnly0444_RootWritesItAndItStays0444", PlainFile(0444), {true, S_IFREG, 0444}},
         {"ReadOnly0444_OrdinaryUserIsRefused",
-         [](const fs::path& d) {
-             OpenToNobody(d);
-             Make(d / "t.txt", 0444, Nobody, NoGroup);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(0444, Nobody, NoGroup, true),
          {false, S_IFREG, 0444, Nobody, NoGroup},
          true},
         {"OtherOwner0640_KeepsOwnerGroupAndMode",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 0640, Nobody, NoGroup);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(0640, Nobody, NoGroup),
          {true, S_IFREG, 0640, Nobody, NoGroup}},
         {"OtherOwner0640_UserWhoMayNotWriteIsRefused",
-         [](const fs::path& d) {
-             OpenToNobody(d);
-             Make(d / "t.txt", 0640);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(0640, 0, 0, true),
          {false, S_IFREG, 0640},
          true},
         {"SetIdAndStickyBits_AllTwelveBitsStay",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 07754, 0, NoGroup);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(07754, 0, NoGroup),
          {true, S_IFREG, 07754, 0, NoGroup}},
         {"SetGidOfAnotherOwner_StaysAfterTheOwnerIsGiven",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 02664, Nobody, NoGroup);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(02664, Nobody, NoGroup),
          {true, S_IFREG, 02664, Nobody, NoGroup}},
         {"OwnerTheUserMayNotGive_WrittenInPlace",
          [](const fs::path& d) {
@@ -228,11 +210,7 @@ const std::vector<SaveCase>& Cases() {
          {true, S_IFREG, 0666, 0, 0, 1, true},
          true},
         {"FolderTheUserMayNotWrite_WrittenInPlace",
-         [](const fs::path& d) {
-             OpenToNobody(d);
-             Make(d / "t.txt", 0600, Nobody, NoGroup);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
+         PlainFile(0600, Nobody, NoGroup, true),
          {true, S_IFREG, 0600, Nobody, NoGroup, 1, true},
          true},
         {"ImmutableFolder_WrittenInPlace",
@@ -332,14 +310,7 @@ const std::vector<SaveCase>& Cases() {
              return Prepared{d / (name + ".txt"), d / (name + ".txt")};
          },
          {true, S_IFREG, 0644}},
-        {"FileSizeLimit_OldFileStays",
-         [](const fs::path& d) {
-             Make(d / "t.txt", 0644);
-             return Prepared{d / "t.txt", d / "t.txt"};
-         },
-         {false, S_IFREG, 0644},
-         false,
-         100'000},
+        {"FileSizeLimit_OldFileStays", PlainFile(0644), {false, S_IFREG, 0644}, false, 100'000},
         {"FileSizeLimitInPlace_ReservationFailsBeforeAByteIsOverwritten",
          [](const fs::path& d) {
              Make(d / "t.txt", 0644);

@@ -1,5 +1,6 @@
 #include "table/ResourceFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,41 +9,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-using testing_support::FileSizeLimit;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Records = std::vector<std::pair<std::string, std::string>>;
-
-bool WriteAll(const fs::path& file, const Records& records, std::string* error = nullptr) {
-    ResourceWriter writer;
-    if (!writer.Open(file)) {
-        if (error)
-            *error = writer.ErrorText();
-        return false;
-    }
-    for (const auto& [k, v] : records)
-        writer.WriteRecord(k, v);
-    const bool ok = writer.Close();
-    if (error)
-        *error = writer.ErrorText();
-    return ok;
-}
-
-Records ReadAll(const fs::path& file) {
-    ResourceReader reader;
-    EXPECT_TRUE(reader.Open(file));
-    Records records;
-    while (!reader.AtEnd()) {
-        ResourceRecord r = reader.ReadRecord();
-        records.emplace_back(r.Key, r.Value);
-    }
-    return records;
-}
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -70,7 +41,7 @@ TEST(Writer, ExactBytes) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        ASSERT_TRUE(WriteAll(dir / "out.txt", c.records));
+        ASSERT_TRUE(WriteRecords(dir / "out.txt", c.records));
         EXPECT_EQ(ReadBytes(dir / "out.txt"), c.bytes);
     }
 }
@@ -86,17 +57,17 @@ TEST(Writer, WorkedExample_RoundTripsByteForByte) {
                                "EMPTY#   #\r\n"
                                "PATH#a/b #\r\n");
     Records stored;
-    for (const auto& [k, v] : ReadAll(dir / "in.txt"))
+    for (const auto& [k, v] : ReadRecords(dir / "in.txt"))
         if (!k.empty())
             stored.emplace_back(k, v);
-    ASSERT_TRUE(WriteAll(dir / "out.txt", stored));
+    ASSERT_TRUE(WriteRecords(dir / "out.txt", stored));
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "GREETING#Hello, world!#\r\n"
                                           "FAREWELL#Good bye,\r\n"
                                           "  see you soon#\r\n"
                                           "EMPTY##\r\n"
                                           "PATH#a/b #\r\n");
     stored.emplace_back("", "");
-    EXPECT_EQ(ReadAll(dir / "out.txt"), stored);
+    EXPECT_EQ(ReadRecords(dir / "out.txt"), stored);
 }
 
 TEST(Writer, EveryByteTheFormatCanCarry_ReadsBack) {
@@ -109,10 +80,10 @@ TEST(Writer, EveryByteTheFormatCanCarry_ReadsBack) {
     all += " \t\n/"; // fine after the first byte
     const Records records{{all, all}, {"K2", std::string(1, '\0')}};
     TempDir dir;
-    ASSERT_TRUE(WriteAll(dir / "out.txt", records));
+    ASSERT_TRUE(WriteRecords(dir / "out.txt", records));
     Records expected = records;
     expected.emplace_back("", "");
-    EXPECT_EQ(ReadAll(dir / "out.txt"), expected);
+    EXPECT_EQ(ReadRecords(dir / "out.txt"), expected);
 }
 
 TEST(Writer, Open_FailsWhereNoFileCanBeCreated) {
@@ -151,7 +122,7 @@ TEST(Writer, FailingWrite_CloseReportsItAndTheOldFileStays) {
     std::string error;
     {
         FileSizeLimit limit(100'000);
-        EXPECT_FALSE(WriteAll(dir / "t.txt", big, &error));
+        EXPECT_FALSE(WriteRecords(dir / "t.txt", big, &error));
     }
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadBytes(dir / "t.txt"), old);
@@ -163,7 +134,7 @@ TEST(Writer, ExistingTarget_KeepsItsPermissions) {
     WriteBytes(dir / "t.txt", "OLD#1#\r\n");
     fs::permissions(dir / "t.txt",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(WriteAll(dir / "t.txt", {{"NEW", "2"}}));
+    ASSERT_TRUE(WriteRecords(dir / "t.txt", {{"NEW", "2"}}));
     EXPECT_EQ(ReadBytes(dir / "t.txt"), "NEW#2#\r\n");
     EXPECT_EQ(fs::status(dir / "t.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -174,7 +145,7 @@ TEST(Writer, SymbolicLink_ReplacesItsTargetAndStaysALink) {
     fs::create_directory(dir / "real");
     WriteBytes(dir / "real" / "t.txt", "OLD#1#\r\n");
     fs::create_symlink(fs::path("real") / "t.txt", dir / "link.txt");
-    ASSERT_TRUE(WriteAll(dir / "link.txt", {{"NEW", "2"}}));
+    ASSERT_TRUE(WriteRecords(dir / "link.txt", {{"NEW", "2"}}));
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(ReadBytes(dir / "real" / "t.txt"), "NEW#2#\r\n");
 }
@@ -182,7 +153,7 @@ TEST(Writer, SymbolicLink_ReplacesItsTargetAndStaysALink) {
 TEST(Writer, NonAsciiFileNameWithBlanks_IsCreatedUnderThatName) {
     TempDir dir;
     const fs::path name = dir / "Tâble de compétences ü.txt";
-    ASSERT_TRUE(WriteAll(name, {{"K", "v"}}));
+    ASSERT_TRUE(WriteRecords(name, {{"K", "v"}}));
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Tâble de compétences ü.txt"});
 }
 

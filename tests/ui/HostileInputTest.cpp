@@ -25,10 +25,7 @@
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using testing_support::FileSizeLimit;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
 namespace {
 

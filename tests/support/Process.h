@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Starts a real executable and collects what it did: for tests of programs
+// as a user or a script meets them, and for benchmarks of whole processes.
+namespace testing_support {
+
+struct ProcessResult {
+    // The exit status, 128 + the signal for a killed process, -1 when it
+    // could not be started.
+    int status = -1;
+    std::string out;
+    std::string err;
+    // Why it could not be started.
+    std::string startError;
+};
+
+struct ProcessOptions {
+    // Where it runs; empty: this process's working folder.
+    std::filesystem::path workingDir;
+    // Variables removed from this process's environment for it.
+    std::vector<std::string> unset;
+    // Its standard input; nothing: /dev/null.
+    std::optional<std::string> input;
+    // Whether its output is kept; false sends both streams to /dev/null.
+    bool keepOutput = true;
+};
+
+ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const ProcessOptions& options = {});
+
+} // namespace testing_support

@@ -1,0 +1,37 @@
+#include "tests/support/RecordFiles.h"
+
+#include "table/ResourceFile.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+Records ReadRecords(const std::filesystem::path& file) {
+    ResourceReader reader;
+    EXPECT_TRUE(reader.Open(file)) << file << ": " << reader.ErrorText();
+    Records records;
+    while (!reader.AtEnd()) {
+        ResourceRecord r = reader.ReadRecord();
+        records.emplace_back(std::move(r.Key), std::move(r.Value));
+    }
+    EXPECT_FALSE(reader.Failed()) << reader.ErrorText();
+    reader.Close();
+    return records;
+}
+
+bool WriteRecords(const std::filesystem::path& file, const Records& records, std::string* error) {
+    ResourceWriter writer;
+    if (!writer.Open(file)) {
+        if (error)
+            *error = writer.ErrorText();
+        return false;
+    }
+    for (const auto& [key, value] : records)
+        writer.WriteRecord(key, value);
+    const bool ok = writer.Close();
+    if (error)
+        *error = writer.ErrorText();
+    return ok;
+}
+
+} // namespace testing_support

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Records in and out of real files, through the real reader and writer.
+namespace testing_support {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Reads a file the way the commands do, ReadRecord while AtEnd is false,
+// every record the reader gives (empty ones too). Expects the file to open
+// and read without failure.
+Records ReadRecords(const std::filesystem::path& file);
+
+// Writes the records with one writer; whether Close succeeded, and its
+// ErrorText in `error` when given.
+bool WriteRecords(const std::filesystem::path& file, const Records& records,
+                  std::string* error = nullptr);
+
+} // namespace testing_support
