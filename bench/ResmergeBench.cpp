@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 // Runs resmerge with its output thrown away; the exit status.
 int RunResmerge(const std::vector<std::string>& args) {
-    return testing_support::RunProcess(RESMERGE_PATH, args, {.keepOutput = false}).status;
+    testing_support::ProcessOptions options;
+    options.keepOutput = false;
+    return testing_support::RunProcess(RESMERGE_PATH, args, options).status;
 }
 
 void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {

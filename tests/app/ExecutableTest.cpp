@@ -21,9 +21,9 @@ Result Start(const std::vector<std::string>& args) {
         ADD_FAILURE() << "RESOURCE_MERGER is not set; run this test through CTest";
         return {};
     }
-    Result result =
-        testing_support::RunProcess(std::filesystem::absolute(given), args,
-                                    {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
+    testing_support::ProcessOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    Result result = testing_support::RunProcess(std::filesystem::absolute(given), args, options);
     EXPECT_EQ(result.startError, "");
     return result;
 }
