@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto expected =
         fuzz::ReadReference(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (records.size() != expected.size())
+    if (!fuzz::SameRecords(records, expected))
         std::abort();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].Key != expected[i].Key || records[i].Value != expected[i].Value)
-            std::abort();
-    }
     return 0;
 }

@@ -28,16 +28,15 @@ std::vector<ResourceRecord> ReadReference(std::string_view fileBytes) {
         return static_cast<unsigned char>(input[pos++]);
     };
 
-    std::vector<ResourceRecord> records;
-    while (!atEnd) {
-        ResourceRecord r;
+    // A key or a value, byte by byte; only a key knows comments.
+    auto readField = [&](std::string& field, bool isKey) {
         while (!atEnd) {
             const int c = next();
             if (c < 0)
                 break;
-            if (r.Key.empty() && IsBlank(static_cast<char>(c)))
+            if (field.empty() && IsBlank(static_cast<char>(c)))
                 continue;
-            if (r.Key.empty() && c == '/') {
+            if (isKey && field.empty() && c == '/') {
                 int d;
                 do
                     d = next();
@@ -46,21 +45,28 @@ std::vector<ResourceRecord> ReadReference(std::string_view fileBytes) {
             }
             if (c == '#')
                 break;
-            r.Key.push_back(static_cast<char>(c));
+            field.push_back(static_cast<char>(c));
         }
-        while (!atEnd) {
-            const int c = next();
-            if (c < 0)
-                break;
-            if (r.Value.empty() && IsBlank(static_cast<char>(c)))
-                continue;
-            if (c == '#')
-                break;
-            r.Value.push_back(static_cast<char>(c));
-        }
+    };
+
+    std::vector<ResourceRecord> records;
+    while (!atEnd) {
+        ResourceRecord r;
+        readField(r.Key, true);
+        readField(r.Value, false);
         records.push_back(std::move(r));
     }
     return records;
+}
+
+bool SameRecords(const std::vector<ResourceRecord>& a, const std::vector<ResourceRecord>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Key != b[i].Key || a[i].Value != b[i].Value)
+            return false;
+    }
+    return true;
 }
 
 } // namespace fuzz

@@ -12,4 +12,7 @@ namespace fuzz {
 // must agree with it on every input.
 std::vector<ResourceRecord> ReadReference(std::string_view fileBytes);
 
+// The same records, key and value byte for byte, in the same order.
+bool SameRecords(const std::vector<ResourceRecord>& a, const std::vector<ResourceRecord>& b);
+
 } // namespace fuzz

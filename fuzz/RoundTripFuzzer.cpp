@@ -2,6 +2,7 @@
 // format can carry must come back the same, in the same order.
 
 #include "fuzz/MemFile.h"
+#include "fuzz/ReferenceReader.h"
 #include "table/ResourceFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -81,11 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!r.Key.empty())
             read.push_back(std::move(r));
     }
-    if (read.size() != written.size())
+    if (!fuzz::SameRecords(read, written))
         std::abort();
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        if (read[i].Key != written[i].Key || read[i].Value != written[i].Value)
-            std::abort();
-    }
     return 0;
 }

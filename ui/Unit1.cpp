@@ -10,17 +10,6 @@
 #include <utility>
 
 namespace {
-// A dialog that is never shown: the name was given before.
-class GivenFileName final : public FileNamePrompt {
-public:
-    explicit GivenFileName(std::filesystem::path name) : name_(std::move(name)) {}
-    bool Execute() override { return true; }
-    std::filesystem::path FileName() const override { return name_; }
-
-private:
-    std::filesystem::path name_;
-};
-
 // Static storage: constructed before main() creates the application object,
 // destroyed after it has destroyed the window.
 EntryTable table;

@@ -6,6 +6,15 @@
 
 namespace testing_support {
 
+const std::string WorkedExample = "// Greetings table\r\n"
+                                  "GREETING#Hello, world!#\r\n"
+                                  "FAREWELL#\r\n"
+                                  "  Good bye,\r\n"
+                                  "  see you soon#   / a comment after a record\r\n"
+                                  "  #orphan value#\r\n"
+                                  "EMPTY#   #\r\n"
+                                  "PATH#a/b #\r\n";
+
 Records ReadRecords(const std::filesystem::path& file) {
     ResourceReader reader;
     EXPECT_TRUE(reader.Open(file)) << file << ": " << reader.ErrorText();

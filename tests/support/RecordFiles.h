@@ -10,6 +10,10 @@ namespace testing_support {
 
 using Records = std::vector<std::pair<std::string, std::string>>;
 
+// The example table of the format's description: comments, an orphan value,
+// a value over two lines, blanks before and inside values, CR LF line ends.
+extern const std::string WorkedExample;
+
 // Reads a file the way the commands do, ReadRecord while AtEnd is false,
 // every record the reader gives (empty ones too). Expects the file to open
 // and read without failure.

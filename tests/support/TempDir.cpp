@@ -14,12 +14,13 @@ TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rm-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
+    path_.reset(new std::filesystem::path(pattern));
 }
 
-TempDir::~TempDir() {
+void TempDir::Remove::operator()(const std::filesystem::path* folder) const {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(*folder, ignored);
+    delete folder;
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {

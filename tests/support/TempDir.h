@@ -1,23 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace testing_support {
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards. It
+// can be moved, never copied: one owner removes it once.
 class TempDir {
 public:
     TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const { return *path_; }
+    std::filesystem::path operator/(const std::string& name) const { return *path_ / name; }
 
 private:
-    std::filesystem::path path_;
+    struct Remove {
+        void operator()(const std::filesystem::path* folder) const;
+    };
+    std::unique_ptr<const std::filesystem::path, Remove> path_;
 };
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);

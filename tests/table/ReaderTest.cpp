@@ -89,21 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reader, WorkedExample_GivesSixRecords) {
-    const std::string file = "// Greetings table\r\n"
-                             "GREETING#Hello, world!#\r\n"
-                             "FAREWELL#\r\n"
-                             "  Good bye,\r\n"
-                             "  see you soon#   / a comment after a record\r\n"
-                             "  #orphan value#\r\n"
-                             "EMPTY#   #\r\n"
-                             "PATH#a/b #\r\n";
     const Records expected{{"GREETING", "Hello, world!"},
                            {"FAREWELL", "Good bye,\n  see you soon"},
                            {"", "orphan value"},
                            {"EMPTY", ""},
                            {"PATH", "a/b "},
                            {"", ""}};
-    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_EQ(ReadBytes(testing_support::WorkedExample), expected);
 }
 
 TEST(Reader, LongFieldsAcrossBufferBoundaries_ComeBackWhole) {

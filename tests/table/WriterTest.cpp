@@ -48,14 +48,7 @@ TEST(Writer, ExactBytes) {
 
 TEST(Writer, WorkedExample_RoundTripsByteForByte) {
     TempDir dir;
-    WriteBytes(dir / "in.txt", "// Greetings table\r\n"
-                               "GREETING#Hello, world!#\r\n"
-                               "FAREWELL#\r\n"
-                               "  Good bye,\r\n"
-                               "  see you soon#   / a comment after a record\r\n"
-                               "  #orphan value#\r\n"
-                               "EMPTY#   #\r\n"
-                               "PATH#a/b #\r\n");
+    WriteBytes(dir / "in.txt", WorkedExample);
     Records stored;
     for (const auto& [k, v] : ReadRecords(dir / "in.txt"))
         if (!k.empty())
