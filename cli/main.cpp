@@ -38,8 +38,7 @@ void SetVerbosity(CommandLine& line, Verbosity v) {
 }
 
 // Options may stand before the command or anywhere after it; "--" ends them.
-CommandLine Parse(int argc, char** argv) {
-    CommandLine line;
+void Parse(int argc, char** argv, CommandLine& line) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -88,7 +87,6 @@ CommandLine Parse(int argc, char** argv) {
         else
             throw UsageError{"unknown option '" + arg + "'" + (cmd.empty() ? "" : " for " + cmd)};
     }
-    return line;
 }
 
 void CheckStandardInputOnce(const std::vector<std::string>& inputs) {
@@ -99,7 +97,7 @@ void CheckStandardInputOnce(const std::vector<std::string>& inputs) {
 int Run(int argc, char** argv) {
     CommandLine line;
     try {
-        line = Parse(argc, argv);
+        Parse(argc, argv, line);
         if (line.help) {
             Out().Write(HelpText(line.command));
             return FinishStandardOutput() ? ExitOk : ExitFailed;
