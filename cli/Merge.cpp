@@ -190,6 +190,10 @@ public:
     // Says what the merge of file `f` did: a line per event, then the counts.
     void FileMerged(std::size_t f) {
         FileState& file = files_[f];
+        if (verbosity_ == Verbosity::Quiet) {
+            file.events = {};
+            return;
+        }
         std::vector<long> conflictLines;
         if (file.conflicting > 0) {
             std::vector<long> wanted;
@@ -201,31 +205,29 @@ public:
             }
             conflictLines = LinesOf(file.input.path, wanted);
         }
-        if (verbosity_ != Verbosity::Quiet) {
-            std::size_t nextConflict = 0;
-            for (const Event& e : file.events) {
-                const std::string& key = Keys(e.slot);
-                switch (e.kind) {
-                case Event::Kind::Added:
-                    Err().Line("+ " + Shown(key));
-                    break;
-                case Event::Kind::Same:
-                    Err().Line("= " + Shown(key));
-                    break;
-                case Event::Kind::Conflict: {
-                    const FileState& holder = files_[slotFile_[e.slot]];
-                    Err().Line(Where(file.input.given, conflictLines[nextConflict++]) +
-                               ": conflict: " + Shown(key) + " keeps the value from " +
-                               Where(holder.input.given, slotLine_[e.slot]));
-                    break;
-                }
-                }
+        std::size_t nextConflict = 0;
+        for (const Event& e : file.events) {
+            const std::string& key = Keys(e.slot);
+            switch (e.kind) {
+            case Event::Kind::Added:
+                Err().Line("+ " + Shown(key));
+                break;
+            case Event::Kind::Same:
+                Err().Line("= " + Shown(key));
+                break;
+            case Event::Kind::Conflict: {
+                const FileState& holder = files_[slotFile_[e.slot]];
+                Err().Line(Where(file.input.given, conflictLines[nextConflict++]) +
+                           ": conflict: " + Shown(key) + " keeps the value from " +
+                           Where(holder.input.given, slotLine_[e.slot]));
+                break;
             }
-            Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
-                    std::to_string(file.same) + " already present with the same value, " +
-                    std::to_string(file.conflicting) + " conflicting, " +
-                    std::to_string(file.noRoom) + " left out for want of room");
+            }
         }
+        Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
+                std::to_string(file.same) + " already present with the same value, " +
+                std::to_string(file.conflicting) + " conflicting, " + std::to_string(file.noRoom) +
+                " left out for want of room");
         file.events = {};
     }
 
