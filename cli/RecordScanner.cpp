@@ -102,8 +102,9 @@ template <bool IsValue> void RecordScanner::ReadField(std::string& field, Scanne
         }
         if (c == '#')
             break;
+        // Never LF: a key does not start with a blank or a line end.
         if (!IsValue && field.empty())
-            record.keyLine = c == '\n' ? line_ - 1 : line_;
+            record.keyLine = line_;
         field.push_back(static_cast<char>(c));
         inField_ = true;
     }
