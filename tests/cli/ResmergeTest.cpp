@@ -194,6 +194,16 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
     EXPECT_EQ(ReadBytes(dir / "out.txt"),
               Generated(EntryTable::MaxEntries - 2, "K") + "N1#a#\r\nN2#b#\r\n");
 
+    // Without -q the counts say the same, before the error.
+    File("out.txt", "OLD#kept#\r\n");
+    const Result counted = Run({"merge", "base.txt", "more.txt", "-o", "out.txt"});
+    EXPECT_EQ(counted.status, 1);
+    EXPECT_EQ(counted.err, "resmerge: more.txt: 2 added, 0 already present with the same value, "
+                           "0 conflicting, 3 left out for want of room\n"
+                           "resmerge: more.txt: 3 records were not stored: the table holds at "
+                           "most 10000 entries; out.txt was not written\n");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+
     // Exactly full needs no leave.
     File("out.txt", "OLD#kept#\r\n");
     File("three.txt", "N1#a#N2#b#N1#dup#");
