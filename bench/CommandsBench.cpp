@@ -4,9 +4,10 @@
 //
 //   build/bench/commands_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "bench/BenchFiles.h"
+#include "bench/Scratch.h"
 #include "commands/Commands.h"
 #include "tests/support/FakeCommands.h"
+#include "tests/support/SampleTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ const fs::path& File(const char* name, int records, const char* prefix) {
     auto& path = files[name];
     if (path.empty()) {
         path = bench::ScratchDir() / name;
-        bench::WriteFile(path, bench::TableBytes(records, 40, prefix));
+        testing_support::WriteBytes(path, samples::WordTable(records, 40, prefix));
     }
     return path;
 }

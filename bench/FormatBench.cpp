@@ -3,8 +3,9 @@
 //
 //   build/bench/format_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "bench/BenchFiles.h"
+#include "bench/Scratch.h"
 #include "table/ResourceFile.h"
+#include "tests/support/SampleTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +29,9 @@ const Input& InputFor(int which) {
     static Input inputs[2];
     Input& in = inputs[which];
     if (in.bytes.empty()) {
-        in.bytes = which == 0 ? bench::TableBytes(10'000, 30) : bench::TableBytes(500'000, 100);
+        in.bytes = which == 0 ? samples::WordTable(10'000, 30) : samples::WordTable(500'000, 100);
         in.file = bench::ScratchDir() / (which == 0 ? "table10k.txt" : "table50mb.txt");
-        bench::WriteFile(in.file, in.bytes);
+        testing_support::WriteBytes(in.file, in.bytes);
         ResourceReader reader;
         reader.Open(in.file);
         while (!reader.AtEnd()) {

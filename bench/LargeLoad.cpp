@@ -6,6 +6,7 @@
 // One file per process, so the peak belongs to that file alone.
 
 #include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vcl::TApplication application;
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    Form1->Show();
+    if (!testing_support::ShowMainWindow()) {
+        std::fprintf(stderr, "the window did not come up\n");
+        return 1;
+    }
     QApplication::processEvents();
     const long baseline = PeakKiB();
 

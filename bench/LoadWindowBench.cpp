@@ -3,8 +3,10 @@
 //
 //   build/bench/load_window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "bench/BenchFiles.h"
+#include "bench/Scratch.h"
 #include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/SampleTables.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ namespace {
 
 void BM_LoadIntoShownWindow(benchmark::State& state) {
     const auto file = bench::ScratchDir() / "table10k.txt";
-    bench::WriteFile(file, bench::TableBytes(10'000, 40));
+    testing_support::WriteBytes(file, samples::WordTable(10'000, 40));
     const QString name = QString::fromStdString(file.string());
     for (auto _ : state) {
         Form1->OpenDialog1->AnswerNextWith(name);
@@ -34,9 +36,8 @@ BENCHMARK(BM_LoadIntoShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vcl::TApplication application;
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    Form1->Show();
+    if (!testing_support::ShowMainWindow())
+        return 1;
     QApplication::processEvents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,8 @@
 //
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "bench/BenchFiles.h"
+#include "bench/Scratch.h"
+#include "tests/support/SampleTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +46,8 @@ void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {
     const fs::path base = bench::ScratchDir() / "base5k.txt";
     const fs::path more = bench::ScratchDir() / "new10k.txt";
     const fs::path out = bench::ScratchDir() / "merged.txt";
-    bench::WriteFile(base, bench::TableBytes(5'000, 40, "BASE"));
-    bench::WriteFile(more, bench::TableBytes(10'000, 40, "NEW"));
+    testing_support::WriteBytes(base, samples::WordTable(5'000, 40, "BASE"));
+    testing_support::WriteBytes(more, samples::WordTable(10'000, 40, "NEW"));
     for (auto _ : state) {
         if (RunResmerge({"-q", "merge", "--allow-full", base, more, "-o", out}) != 0) {
             state.SkipWithError("resmerge failed");

@@ -5,7 +5,22 @@
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
 
+#include <QFile>
+
+#include <utility>
+
 namespace {
+// A dialog that is never shown: the name was given before.
+class GivenFileName final : public FileNamePrompt {
+public:
+    explicit GivenFileName(std::filesystem::path name) : name_(std::move(name)) {}
+    bool Execute() override { return true; }
+    std::filesystem::path FileName() const override { return name_; }
+
+private:
+    std::filesystem::path name_;
+};
+
 // Static storage: constructed before main() creates the application object,
 // destroyed after it has destroyed the window.
 EntryTable table;
@@ -30,6 +45,14 @@ void TForm1::ALoadResExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
     commands::Load(table, keys, log, dialog);
+}
+
+void TForm1::LoadFile(const std::filesystem::path& fileName) {
+    AClear->Execute();
+    OpenDialog1->SetFileName(QFile::decodeName(fileName.c_str()));
+    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
+    GivenFileName given(fileName);
+    commands::Load(table, keys, log, given);
 }
 
 void TForm1::ASaveResExecute(TObject*) {

@@ -2,6 +2,8 @@
 
 #include "vcl/Vcl.h"
 
+#include <filesystem>
+
 class EntryTable;
 
 using vcl::TAction;
@@ -56,6 +58,11 @@ public:
     void Button1Click(TObject* Sender);
     void Button2Click(TObject* Sender);
     void ALoadAndMergeExecute(TObject* Sender);
+
+    // Load of a file named on the command line: what ALoadResExecute does,
+    // with `fileName` as the open dialog's answer, which the dialog then
+    // offers the next time it opens.
+    void LoadFile(const std::filesystem::path& fileName);
 
     explicit TForm1(TComponent* Owner);
 };

@@ -3,6 +3,7 @@
 // not set here keeps the component's default.
 #include "ui/Unit1Form.h"
 
+#include "ui/Startup.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -53,7 +54,7 @@ TAction* Action(TForm1& owner, const char* name, const char* caption, vcl::TShor
 void ReadForm1(TForm1& f) {
     f.SetName(QStringLiteral("Form1"));
     f.SetBounds(192, 107, 525, 622);
-    f.SetCaption(QStringLiteral("Norvel Resource Merger by Kestin v 0.1"));
+    f.SetCaption(ui::WindowCaption());
     f.SetFont(QStringLiteral("MS Sans Serif"), -11);
 
     f.Label1 = Control<TLabel>(f, "Label1", 8, 184, 68, 13);

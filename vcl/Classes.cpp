@@ -6,6 +6,24 @@
 
 namespace vcl {
 
+namespace {
+ExceptionHandler exceptionHandler = nullptr;
+} // namespace
+
+void SetExceptionHandler(ExceptionHandler handler) {
+    exceptionHandler = handler;
+}
+
+void CallFromQt(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        if (exceptionHandler == nullptr)
+            throw;
+        exceptionHandler(std::current_exception());
+    }
+}
+
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner) {

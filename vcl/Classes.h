@@ -30,11 +30,15 @@ template <typename T> TNotifyEvent Handler(T* target, void (T::*method)(TObject*
 }
 
 // Runs a handler that Qt calls (a click, a shortcut, a change of selection).
-// What escapes it goes to the application object's display right here:
-// Qt's own frames are not built to be unwound, and an exception passing
-// through them leaks what they hold. Without an application object the
-// exception goes on to the caller.
+// What escapes it goes to the exception handler right here: Qt's own frames
+// are not built to be unwound, and an exception passing through them leaks
+// what they hold. Without a handler the exception goes on to the caller.
 void CallFromQt(const std::function<void()>& handler);
+
+// Where CallFromQt sends what escapes a handler: the application object sets
+// itself while it exists, and nullptr when it goes.
+using ExceptionHandler = void (*)(std::exception_ptr error);
+void SetExceptionHandler(ExceptionHandler handler);
 
 // The exception the application shows with its standard display.
 class Exception : public std::exception {

@@ -177,18 +177,13 @@ void TLabel::SetCaption(const QString& caption) {
     Fit();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
-    autoSize_ = autoSize;
-    Fit();
-}
-
 void TLabel::BoundsSet() {
     stored_ = Widget()->size();
     Fit();
 }
 
 void TLabel::Fit() {
-    if (stored_.isEmpty() || !autoSize_)
+    if (stored_.isEmpty())
         return;
     const QSize fitted = stored_.expandedTo(Label()->sizeHint());
     if (fitted != Widget()->size()) {

@@ -82,17 +82,14 @@ private:
     std::vector<TControl*> controls_;
 };
 
-// A caption. With AutoSize (the default) it grows to show its whole text in
-// the font it is given, from its stored top-left corner; it never shrinks
-// below its stored size.
+// A caption. It grows to show its whole text in the font it is given, from
+// its stored top-left corner; it never shrinks below its stored size.
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* Owner);
     QLabel* Label() const;
     QString Caption() const;
     void SetCaption(const QString& caption);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool autoSize);
 
 protected:
     void BoundsSet() override;
@@ -100,7 +97,6 @@ protected:
 private:
     void Fit();
 
-    bool autoSize_ = true;
     QSize stored_;
 };
 

@@ -87,9 +87,7 @@ bool TOpenDialog::Execute() {
             edit->setText(start.name);
     }
 
-    shown_ = &dialog;
     const int result = dialog.exec();
-    shown_ = nullptr;
     const QStringList chosen = dialog.selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty())
         return false;

@@ -7,7 +7,6 @@
 #include <deque>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace vcl {
@@ -41,9 +40,6 @@ public:
     void CancelNext();
     bool HasPendingAnswer() const { return !answers_.empty(); }
 
-    // The dialog while Execute() shows it, else nullptr.
-    QFileDialog* Shown() const { return shown_; }
-
     // Qt's name filters for a filter of this form.
     static QStringList NameFilters(const QString& filter);
     // The folder and the name the dialog starts with for this FileName. A name
@@ -67,7 +63,6 @@ private:
     QString filter_;
     QString title_;
     std::deque<std::optional<QString>> answers_;
-    QFileDialog* shown_ = nullptr;
 };
 
 // The file dialog for choosing where to save. It adds no extension to a typed

@@ -167,18 +167,26 @@ char programName[] = "resource-merger";
 char* programArgv[] = {programName, nullptr};
 } // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {
-    app_ = std::make_unique<EventLoopApplication>(argc_, programArgv, this);
+TApplication::TApplication() : TApplication(argc_, programArgv) {}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+    app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
+    // Qt would name the application after argv[0]; the desktop entry and the
+    // window class go by this name wherever the program was started from.
+    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     // Only the main form ends the loop, by Terminate() when it closes; a
     // message box or dialog closing last must not.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
+    SetExceptionHandler([](std::exception_ptr error) { Application->HandleException(error); });
 }
 
 TApplication::~TApplication() {
     DestroyComponents();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetExceptionHandler(nullptr);
+    }
     app_.reset();
 }
 
@@ -235,16 +243,6 @@ void TApplication::ShowException(const Exception& E) {
     // activation back, and the keyboard would go nowhere.
     if (previous != nullptr)
         previous->activateWindow();
-}
-
-void CallFromQt(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (...) {
-        if (Application == nullptr)
-            throw;
-        Application->HandleException(std::current_exception());
-    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

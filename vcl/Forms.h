@@ -66,6 +66,9 @@ class TApplication : public TComponent {
 public:
     // The command line is not read: Qt sees only a program name.
     TApplication();
+    // Qt takes its own options (-platform, -style, ...) out of argc and argv,
+    // which must outlive the application object.
+    TApplication(int& argc, char** argv);
     ~TApplication() override;
 
     // Gives the application its icon (the resource MAINICON, where linked in)

@@ -190,8 +190,6 @@ void TMenuItem::Refresh() {
 void TMenuItem::Click() {
     if (action_ != nullptr)
         action_->Execute();
-    else if (OnClick)
-        OnClick(this);
 }
 
 // ---- TMainMenu ----

@@ -17,7 +17,8 @@ class TAction;
 
 // One entry of a menu: a command, a separator (caption "-"), or, on the menu
 // bar, a drop-down that holds other items. An item bound to an action shows
-// the action's caption and shortcut and executes it when chosen.
+// the action's caption and shortcut and executes it when chosen; the form's
+// items all run actions.
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* Owner);
@@ -37,10 +38,6 @@ public:
     // Appends an item to this item's drop-down (only items on the menu bar
     // are meant to have one).
     void Add(TMenuItem* item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
-    bool IsSeparator() const { return EffectiveCaption() == QStringLiteral("-"); }
-
-    TNotifyEvent OnClick;
 
 protected:
     QObject* NamedObject() const override;
@@ -73,7 +70,6 @@ public:
     QMenuBar* Bar() const { return bar_; }
     // Appends a drop-down to the menu bar.
     void Add(TMenuItem* item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
 
 protected:
     QObject* NamedObject() const override;

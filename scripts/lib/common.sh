@@ -1,19 +1,28 @@
-# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Shared by the scripts: install what is missing, then build.
 # shellcheck shell=bash
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# What a fresh Debian 12 machine lacks to build, test and run the program.
-PACKAGES=(
+# What a fresh Debian 12 machine lacks to build and run the application alone.
+APP_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-    xvfb xauth fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools libcli11-dev
+    fonts-dejavu-core
 )
 
-ensure_packages() {
+# ... and to build, test and package everything.
+PACKAGES=(
+    "${APP_PACKAGES[@]}"
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+    lintian appstream desktop-file-utils
+)
+
+# install_missing <package...>: installs those of the Debian packages named
+# that are not installed yet.
+install_missing() {
     local missing=() pkg
-    for pkg in "${PACKAGES[@]}" "$@"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
@@ -36,13 +45,26 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
-# configure_and_build <build folder> [cmake options...]
-# Configures once, then builds incrementally.
-configure_and_build() {
+# ensure_packages [package...]: everything in PACKAGES, and the packages named.
+ensure_packages() {
+    install_missing "${PACKAGES[@]}" "$@"
+}
+
+# configure <build folder> [cmake options...]
+# Configures when the folder is new or the options differ from last time.
+configure() {
     local dir=$1
     shift
-    if [ ! -f "$dir/build.ninja" ] || [ $# -gt 0 ]; then
+    local options="$*"
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "$options" ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+        printf '%s' "$options" >"$dir/.configured-with"
     fi
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# configure_and_build <build folder> [cmake options...]
+# Configures as `configure` does, then builds everything incrementally.
+configure_and_build() {
+    configure "$@"
+    cmake --build "$1" -j "$(nproc)"
 }

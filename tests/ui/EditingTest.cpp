@@ -3,8 +3,8 @@
 // and the File menu), keys are chosen with the mouse and the arrow keys, and
 // Memo1 is edited with the keyboard. Every file lives in a fresh folder.
 #include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/ShownWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::ReadBytes;
@@ -33,7 +34,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Editing : public ShownWindow {
+class Editing : public testing_support::ShownWindow {
 protected:
     static TForm1& F() { return *Form1; }
     static const EntryTable& Table() { return Unit1::Table(); }
@@ -108,6 +109,15 @@ protected:
         return lines;
     }
     static Lines Keys() { return Items(F().LBKeys); }
+    // Stores records straight into the table and lists their keys, as a
+    // Load would, without a file.
+    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
+        EntryTable::Fill fill(Unit1::Table());
+        for (const auto& [key, value] : records) {
+            fill.Store(key, value);
+            F().LBKeys->AddItem(key);
+        }
+    }
     static Lines Log() { return Items(F().LBLog); }
 
     TempDir dir_;
@@ -241,6 +251,38 @@ TEST_F(Editing, BeforeAnyLoad_ButtonsDoNothingAndTheMemosKeepTheirTexts) {
     EXPECT_EQ(F().Memo2->Text(), "Memo2");
     EXPECT_EQ(Log(), Lines{});
     EXPECT_EQ(Keys(), Lines{});
+}
+
+TEST_F(Editing, EntriesButNothingSelected_ButtonsDoNothingAndDeselectingShowsQuestionMarks) {
+    Fill({{"A", "one"}});
+    Press(F().Button1);
+    Press(F().Button2);
+    EXPECT_EQ(Table().Values()[0], "one");
+    EXPECT_EQ(F().Memo1->Text(), "Memo1");
+    EXPECT_EQ(F().Memo2->Text(), "Memo2");
+
+    ClickKey(0);
+    QListWidget* list = F().LBKeys->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(0)).center()); // a change of selection too
+    EXPECT_EQ(F().LBKeys->ItemIndex(), -1);
+    EXPECT_EQ(F().Memo1->Text(), "???");
+    EXPECT_EQ(F().Memo2->Text(), "???");
+    Press(F().Button1);
+    EXPECT_EQ(Table().Values()[0], "one");
+}
+
+TEST_F(Editing, KeyWithoutAFilledSlot_ShowsQuestionMarksAndIsNotEdited) {
+    Fill({{"A", "one"}});
+    F().LBKeys->AddItem("stray"); // position 1, slot 1 is free
+    ClickKey(1);
+    EXPECT_EQ(F().Memo1->Text(), "???");
+    EXPECT_EQ(F().Memo2->Text(), "???");
+    Press(F().Button1);
+    Press(F().Button2);
+    EXPECT_TRUE(Table().Keys()[1].empty());
+    EXPECT_TRUE(Table().Values()[1].empty());
+    EXPECT_EQ(Table().EntryCount(), 1);
 }
 
 TEST_F(Editing, SelectEditUpdate_ComingBackShowsTheNewTextBesideTheOriginal) {
@@ -563,11 +605,3 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Each test makes its own application object, which owns the QApplication,
-    // as the program does once.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,8 +3,8 @@
 // and where something failed the log says so in one clear line.
 #include "table/EntryTable.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/ShownWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ QString Name(const fs::path& file) {
     return QFile::decodeName(QByteArray::fromStdString(file.native()));
 }
 
-class HostileInput : public ShownWindow {
+class HostileInput : public testing_support::ShownWindow {
 protected:
     // Where the user's keys go. After a modal dialog closes, the offscreen
     // platform activates no window until asked.
@@ -246,10 +246,3 @@ TEST_F(HostileInput, AFailingWrite_KeepsTheOldFileAndSaysWhy) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Each test makes its own application object, as the program does once.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

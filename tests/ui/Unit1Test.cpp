@@ -1,7 +1,9 @@
 // The main window as the user meets it: start state, form definition, menu,
-// keyboard, dialogs, exceptions, Exit, and the viewing and editing handlers.
+// keyboard, dialogs, exceptions and Exit. Viewing and editing entries is in
+// EditingTest.cpp.
 #include "ui/Unit1.h"
 #include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
 #include "tests/vcl/QtPrint.h"
 
@@ -33,25 +35,9 @@ namespace {
 
 const QString Title = QStringLiteral("Norvel Resource Merger by Kestin");
 
-class MainWindow : public ::testing::Test {
+// The window as start-up leaves it, before it is shown.
+class MainWindow : public testing_support::MainWindowTest {
 protected:
-    void SetUp() override {
-        Unit1::Table().Empty();
-        app_ = std::make_unique<vcl::TApplication>();
-        Application->Initialize();
-        Application->SetTitle(Title);
-        Application->CreateForm(Form1);
-    }
-    void TearDown() override {
-        app_.reset();
-        Form1 = nullptr;
-    }
-
-    void ShowAndActivate() {
-        Form1->Show();
-        Form1->Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
-    }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     QMainWindow* Window() const { return Form1->Window(); }
 
@@ -71,8 +57,6 @@ protected:
     static void Type(vcl::TMemo* memo, const QString& text) {
         QTest::keyClicks(memo->Editor(), text);
     }
-
-    std::unique_ptr<vcl::TApplication> app_;
 };
 
 // Runs `act` once a modal window is up.
@@ -425,95 +409,4 @@ TEST_F(MainWindow, LoadThroughTheRealDialog_FillsKeysAndMergeStartsOnThatFile) {
     EXPECT_EQ(offered, QStringLiteral("table.txt"));
 }
 
-// ---- Viewing and editing ----
-
-TEST_F(MainWindow, SelectingAKey_ShowsCurrentAndOriginalValueWhole) {
-    const std::string withNul("before\0after\xff", 13);
-    Fill({{"A", "one"}, {"B", withNul}});
-    ASSERT_TRUE(Unit1::Table().Replace(0, "edited"));
-    ShowAndActivate();
-    ClickKey(0);
-    EXPECT_EQ(Form1->Memo1->Text(), "edited");
-    EXPECT_EQ(Form1->Memo2->Text(), "one");
-    QTest::keyClick(Form1->LBKeys->Widget(), Qt::Key_Down);
-    EXPECT_EQ(Form1->Memo1->Text(), withNul);
-    EXPECT_EQ(Form1->Memo2->Text(), withNul);
-}
-
-TEST_F(MainWindow, UpdateStoresTheMemoAndRevertRestoresWithoutRefreshing) {
-    Fill({{"A", "one"}, {"B", "two"}});
-    ShowAndActivate();
-    ClickKey(1);
-    Form1->Memo1->Editor()->setFocus();
-    Form1->Memo1->Editor()->selectAll();
-    Type(Form1->Memo1, QStringLiteral(" new"));
-    QTest::keyClick(Form1->Memo1->Editor(), Qt::Key_Return, Qt::ShiftModifier);
-    Type(Form1->Memo1, QStringLiteral("#x "));
-    Press(Form1->Button1);
-    EXPECT_EQ(Unit1::Table().Values()[1], " new\n#x ");
-    EXPECT_EQ(Unit1::Table().OrigValues()[1], "two");
-    EXPECT_EQ(Unit1::Table().Values()[0], "one");
-
-    Press(Form1->Button2);
-    EXPECT_EQ(Unit1::Table().Values()[1], "two");
-    EXPECT_EQ(Form1->Memo1->Text(), " new\n#x ") << "Revert leaves the memo as it is";
-
-    Press(Form1->Button1);
-    EXPECT_EQ(Unit1::Table().Values()[1], " new\n#x ");
-
-    ClickKey(0);
-    ClickKey(1);
-    EXPECT_EQ(Form1->Memo1->Text(), " new\n#x ");
-    EXPECT_EQ(Form1->Memo2->Text(), "two");
-}
-
-TEST_F(MainWindow, EmptyMemo_StoresAnEmptyValue) {
-    Fill({{"A", "one"}});
-    ShowAndActivate();
-    ClickKey(0);
-    Form1->Memo1->Editor()->clear();
-    Press(Form1->Button1);
-    EXPECT_EQ(Unit1::Table().Values()[0], "");
-    EXPECT_EQ(Form1->LBKeys->Count(), 1);
-}
-
-TEST_F(MainWindow, NothingSelected_ButtonsDoNothingAndDeselectingShowsQuestionMarks) {
-    Fill({{"A", "one"}});
-    ShowAndActivate();
-    Press(Form1->Button1);
-    Press(Form1->Button2);
-    EXPECT_EQ(Unit1::Table().Values()[0], "one");
-    EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
-    EXPECT_EQ(Form1->Memo2->Text(), "Memo2");
-
-    ClickKey(0);
-    ClickKey(0, Qt::ControlModifier); // deselects: a change of selection too
-    EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
-    EXPECT_EQ(Form1->Memo1->Text(), "???");
-    EXPECT_EQ(Form1->Memo2->Text(), "???");
-    Press(Form1->Button1);
-    EXPECT_EQ(Unit1::Table().Values()[0], "one");
-}
-
-TEST_F(MainWindow, KeyWithoutAFilledSlot_ShowsQuestionMarksAndIsNotEdited) {
-    Fill({{"A", "one"}});
-    Form1->LBKeys->AddItem("stray"); // position 1, slot 1 is free
-    ShowAndActivate();
-    ClickKey(1);
-    EXPECT_EQ(Form1->Memo1->Text(), "???");
-    EXPECT_EQ(Form1->Memo2->Text(), "???");
-    Press(Form1->Button1);
-    Press(Form1->Button2);
-    EXPECT_TRUE(Unit1::Table().Keys()[1].empty());
-    EXPECT_TRUE(Unit1::Table().Values()[1].empty());
-    EXPECT_EQ(Unit1::Table().EntryCount(), 1);
-}
-
 } // namespace
-
-int main(int argc, char** argv) {
-    // Each test makes its own application object, as the program does once.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

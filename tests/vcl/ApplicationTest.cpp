@@ -48,12 +48,14 @@ void ReadAndCloseBoxWhenShown(ShownBox& box) {
     });
 }
 
+const QString AppTitle = QStringLiteral("An application title");
+
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TApplication>();
         Application->Initialize();
-        Application->SetTitle(QStringLiteral("Norvel Resource Merger by Kestin"));
+        Application->SetTitle(AppTitle);
         Application->CreateForm(form_);
         form_->SetBounds(10, 10, 300, 200);
         button_ = new TButton(form_);
@@ -112,7 +114,7 @@ TEST_F(ApplicationTest, ExceptionEscapingAHandler_IsShownAndTheLoopGoesOn) {
     ReadAndCloseBoxWhenShown(box);
     Click();
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.title, QStringLiteral("Norvel Resource Merger by Kestin"));
+    EXPECT_EQ(box.title, AppTitle);
     EXPECT_EQ(box.text, QStringLiteral("Cannot do that."));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, 1);
@@ -234,10 +236,3 @@ TEST_F(ApplicationTest, Shutdown_DestroysTheFormsItOwns) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The application object makes its own QApplication; tests need no display.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -240,10 +240,6 @@ TEST(Label, AutoSize_GrowsToTheWholeCaptionFromItsCorner) {
     const int before = label->Width();
     form.SetFont(QStringLiteral("Sans Serif"), -30);
     EXPECT_GT(label->Width(), before) << "a larger font refits the label";
-
-    label->SetAutoSize(false);
-    label->SetBounds(8, 0, 20, 13);
-    EXPECT_EQ(label->Widget()->size(), QSize(20, 13));
 }
 
 TEST(Memo, Settings_WrapWithoutScrollBarsTabMovesFocus) {

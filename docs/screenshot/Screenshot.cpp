@@ -1,6 +1,7 @@
 // Renders the main window as a user sees it after loading a table and picking
 // a key, into a PNG: screenshot <table> <png>. Started by scripts/screenshot
 // under a virtual X display; not a test, and not part of the program.
+#include "tests/support/MainWindow.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -20,17 +21,11 @@ int main(int argc, char** argv) {
     const QString png = QString::fromLocal8Bit(argv[2]);
 
     vcl::TApplication application;
-    vcl::Application->Initialize();
-    vcl::Application->SetTitle(QStringLiteral("Norvel Resource Merger by Kestin"));
-    vcl::Application->CreateForm(Form1);
-    Form1->Show();
-    QMainWindow* window = Form1->Window();
-    // No window manager under a bare virtual display: activate by hand.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window)) {
+    if (!testing_support::ShowMainWindow()) {
         std::fprintf(stderr, "the window did not come up\n");
         return 1;
     }
+    QMainWindow* window = Form1->Window();
 
     // What a user does: Ctrl+O, pick the file, click the fourth key.
     Form1->OpenDialog1->AnswerNextWith(table);

@@ -1,0 +1,103 @@
+// A table named on the command line is loaded as File > Load Txt Resource
+// loads it: the same table, key list and log, after a Clear, and the open
+// dialog offers that file next.
+#include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/TempDir.h"
+#include "ui/Unit1.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shown {
+    std::vector<std::string> keys;
+    std::vector<std::string> log;
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool operator==(const Shown&) const = default;
+};
+
+class LoadFile : public testing_support::MainWindowTest {
+protected:
+    // What an earlier session left: entries, keys and log lines.
+    static void Leftovers() {
+        EntryTable::Fill fill(Unit1::Table());
+        fill.Store("OLD", "old value");
+        Form1->LBKeys->AddItem("OLD");
+        Form1->LBLog->AddItem("an old log line");
+    }
+    static std::vector<std::string> Items(const vcl::TListBox& list) {
+        std::vector<std::string> items;
+        for (int i = 0; i < list.Count(); ++i)
+            items.push_back(list.Item(i));
+        return items;
+    }
+    static Shown Now() {
+        Shown shown{Items(*Form1->LBKeys), Items(*Form1->LBLog), {}};
+        const EntryTable& table = Unit1::Table();
+        for (int i = 0; i < EntryTable::MaxEntries; ++i)
+            if (table.IsFilled(i))
+                shown.entries.emplace_back(table.Keys()[i], table.Values()[i]);
+        return shown;
+    }
+    // The same start, then Load through the action and its dialog.
+    static Shown ByLoadAction(const fs::path& file) {
+        Leftovers();
+        Form1->OpenDialog1->AnswerNextWith(QFile::decodeName(file.c_str()));
+        Form1->ALoadRes->Execute();
+        EXPECT_FALSE(Form1->OpenDialog1->HasPendingAnswer());
+        return Now();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(LoadFile, GivesWhatTheLoadActionGives_FromAClearStart) {
+    const fs::path file = dir / "table.txt";
+    WriteBytes(file, "/ a comment\r\nK1#one#\r\nK2##\r\n");
+
+    Leftovers();
+    Form1->LoadFile(file);
+    const Shown loaded = Now();
+
+    EXPECT_EQ(loaded.keys, (std::vector<std::string>{"K1", "K2"}));
+    EXPECT_EQ(loaded.entries.front(), (std::pair<std::string, std::string>{"K1", "one"}));
+    for (const std::string& line : loaded.log)
+        EXPECT_EQ(line.find("old"), std::string::npos) << "Clear did not run first: " << line;
+    EXPECT_EQ(Form1->OpenDialog1->FileName(), QFile::decodeName(file.c_str()));
+
+    EXPECT_EQ(loaded, ByLoadAction(file));
+}
+
+TEST_F(LoadFile, MissingFile_IsReportedAsTheLoadActionReportsIt) {
+    const fs::path file = dir / "missing.txt";
+    Leftovers();
+    Form1->LoadFile(file);
+    const Shown loaded = Now();
+
+    EXPECT_TRUE(loaded.keys.empty());
+    EXPECT_TRUE(loaded.entries.empty());
+    ASSERT_FALSE(loaded.log.empty());
+    EXPECT_EQ(loaded, ByLoadAction(file));
+    EXPECT_EQ(Form1->OpenDialog1->FileName(), QFile::decodeName(file.c_str()));
+}
+
+TEST_F(LoadFile, NameThatIsNotUtf8_OpensThatVeryFile) {
+    const fs::path file = dir / "t\xe9\xff.txt";
+    WriteBytes(file, "KEY#value#\r\n");
+    Form1->LoadFile(file);
+    EXPECT_EQ(Now().entries, (std::vector<std::pair<std::string, std::string>>{{"KEY", "value"}}));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+// The program's start-up, in one place for main(), the tests, the benchmarks
+// and the screenshot: each starts the window exactly as a user gets it.
+namespace ui {
+
+// The application title: the caption of the program's message boxes.
+QString ApplicationTitle();
+// The main window's caption: the title and the version.
+QString WindowCaption();
+
+// Initialises the application object, gives it its title and has it create
+// the main window Form1. A vcl::TApplication must exist.
+void CreateMainWindow();
+
+// The whole run as main() does it: CreateMainWindow, the table named on the
+// command line loaded (when there is one), then the event loop. An exception
+// that escapes any of them is shown with the standard display. The result is
+// the process's exit code.
+int RunApplication(const std::filesystem::path& loadAtStart = {});
+
+} // namespace ui
