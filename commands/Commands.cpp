@@ -75,27 +75,40 @@ void Clear(EntryTable& table, LineList& keys, LineList& log) {
     keys.Clear();
 }
 
-Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+             RecordObserver* observer) {
+    using Fate = RecordObserver::Fate;
     Outcome outcome;
     ResourceReader reader;
     if (!OpenChosenFile(openDialog, reader, log, outcome))
         return outcome;
     EntryTable::Fill fill(table);
+    const bool logLines = log.WantsLines();
     int droppedForRoom = 0;
     while (!reader.AtEnd()) {
         ResourceRecord record = reader.ReadRecord();
-        log.AddItem(record.Value);
+        if (logLines)
+            log.AddItem(record.Value);
         if (fill.CanStore(record.Key)) {
             keys.AddItem(record.Key);
+            const int slot = fill.NextIndex();
             fill.Store(std::move(record.Key), std::move(record.Value));
-        } else if (!record.Key.empty()) {
-            ++droppedForRoom;
+            if (observer)
+                observer->Read(table.Keys()[slot], table.Values()[slot], Fate::Stored, slot);
+        } else {
+            if (!record.Key.empty())
+                ++droppedForRoom;
+            if (observer)
+                observer->Read(record.Key, record.Value,
+                               record.Key.empty() ? Fate::NoKey : Fate::NoRoom, -1);
         }
     }
     return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }
 
-Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog) {
+Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+                     RecordObserver* observer) {
+    using Fate = RecordObserver::Fate;
     Outcome outcome;
     ResourceReader reader;
     if (!OpenChosenFile(openDialog, reader, log, outcome))
@@ -103,21 +116,32 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
     log.Clear();
     log.AddItem("Merging: ");
     EntryTable::Fill fill(table);
+    const bool logLines = log.WantsLines();
     int droppedForRoom = 0;
     while (!reader.AtEnd()) {
         ResourceRecord record = reader.ReadRecord();
         // Searches every slot, those this merge filled included, so a key
         // that repeats in the merged file is stored once.
-        if (table.Contains(record.Key))
+        if (table.Contains(record.Key)) {
+            if (observer)
+                observer->Read(record.Key, record.Value, Fate::AlreadyPresent, -1);
             continue;
+        }
         if (!fill.CanStore(record.Key)) {
             if (!record.Key.empty())
                 ++droppedForRoom;
+            if (observer)
+                observer->Read(record.Key, record.Value,
+                               record.Key.empty() ? Fate::NoKey : Fate::NoRoom, -1);
             continue;
         }
         keys.AddItem(record.Key);
-        log.AddItem("+++ " + record.Value);
+        if (logLines)
+            log.AddItem("+++ " + record.Value);
+        const int slot = fill.NextIndex();
         fill.Store(std::move(record.Key), std::move(record.Value));
+        if (observer)
+            observer->Read(table.Keys()[slot], table.Values()[slot], Fate::Stored, slot);
     }
     return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }

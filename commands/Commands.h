@@ -34,13 +34,31 @@ struct Outcome {
     bool Failed() const { return status != Status::Done && status != Status::Cancelled; }
 };
 
+// Told of every record a Load or Load-and-merge reads, in the order of the
+// file, with what the command did with it: what a front end needs to say
+// which keys collided, without a second table or a second read.
+class RecordObserver {
+public:
+    enum class Fate {
+        Stored,         // in `slot`; key and value are the slot's own strings
+        AlreadyPresent, // Load-and-merge: a slot holds the key; nothing stored
+        NoRoom,         // a non-empty key that found no free slot
+        NoKey           // an empty key, which no command stores
+    };
+    virtual ~RecordObserver() = default;
+    // `slot` is -1 unless the record was stored.
+    virtual void Read(const std::string& key, const std::string& value, Fate fate, int slot) = 0;
+};
+
 void Clear(EntryTable& table, LineList& keys, LineList& log);
 
 // Fills the table from the file chosen, from slot 0. The caller runs Clear
 // first (the window through its action), so the table and lists are empty.
-Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
+Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+             RecordObserver* observer = nullptr);
 
-Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog);
+Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
+                     RecordObserver* observer = nullptr);
 
 Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog);
 

@@ -9,4 +9,8 @@ public:
     virtual ~LineList() = default;
     virtual void Clear() = 0;
     virtual void AddItem(const std::string& line) = 0;
+    // False for a list that throws its lines away: the commands then do not
+    // build the lines they would add, which on a large file is most of a
+    // merge's work besides reading.
+    virtual bool WantsLines() const { return true; }
 };

@@ -1,15 +1,19 @@
 #include "commands/Commands.h"
+#include "tests/cli/RunResmerge.h"
 #include "tests/support/FakeCommands.h"
 #include "tests/support/TempDir.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
+#include <algorithm>
+#include <map>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <optional>
+#include <sstream>
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -18,62 +22,10 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs resmerge with these argument bytes, in `cwd`, and collects both
-// streams through files, so no pipe can fill up and every byte is kept.
-Result Resmerge(const std::vector<std::string>& args, const fs::path& cwd) {
-    const char* given = std::getenv("RESMERGE");
-    if (given == nullptr) {
-        ADD_FAILURE() << "RESMERGE is not set; run this test through CTest";
-        return {};
-    }
-    // The child starts in `cwd`: a relative path would point elsewhere there.
-    const std::string program = fs::absolute(given).string();
-    TempDir streams;
-    const fs::path outFile = streams / "stdout";
-    const fs::path errFile = streams / "stderr";
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-
-    std::vector<std::string> argvStrings{program};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return {};
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    Result result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = ReadBytes(outFile);
-    result.err = ReadBytes(errFile);
-    return result;
-}
+using resmerge_test::Result;
 
 std::string Generated(int count, const std::string& prefix) {
     std::string bytes;
@@ -88,7 +40,9 @@ protected:
         WriteBytes(dir / name, bytes);
         return dir / name;
     }
-    Result Run(const std::vector<std::string>& args) { return Resmerge(args, dir.Path()); }
+    Result Run(const std::vector<std::string>& args, const resmerge_test::Streams& streams = {}) {
+        return resmerge_test::Run(args, dir.Path(), streams);
+    }
     // Names of the files in the working folder, to prove nothing else appeared.
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
@@ -103,14 +57,15 @@ protected:
 
 // ---- merge ----
 
-TEST_F(ResmergeCli, Merge_PrintsTheLogAndWritesBaseThenTheNewKeysOfEachFile) {
+TEST_F(ResmergeCli, Merge_WithLog_PrintsTheWindowsLogOnStandardErrorAndWritesTheMerge) {
     File("base table.txt", "/ header\r\nA#1#\r\nB#2#\r\n");
     File("más.txt", "B#theirs#\r\nC#3#\r\nC#again#\r\n");
     File("more2.txt", "D##\nA#x#");
-    const Result r = Run({"merge", "base table.txt", "más.txt", "more2.txt", "-o", "out.txt"});
+    const Result r =
+        Run({"-q", "merge", "--log", "base table.txt", "más.txt", "more2.txt", "-o", "out.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "Clear complete\n1\n2\n\nMerging: \n+++ 3\nMerging: \n+++ \n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Clear complete\n1\n2\n\nMerging: \n+++ 3\nMerging: \n+++ \n");
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\nB#2#\r\nC#3#\r\nD##\r\n");
 }
 
@@ -164,8 +119,8 @@ TEST_F(ResmergeCli, Merge_GivesTheSameBytesAndLogAsTheWindowsCommands) {
     const fs::path more2 = File("more2.txt", "  / lead\r\nZ#last\x1AK9#never#"s);
     const fs::path more3 = File("more3.txt", "Y#tail without end"s);
 
-    const Result r =
-        Run({"merge", "base.txt", "more1.txt", "more2.txt", "more3.txt", "-o", "cli.txt"});
+    const Result r = Run({"merge", "-q", "--log", "base.txt", "more1.txt", "more2.txt", "more3.txt",
+                          "-o", "cli.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     auto table = std::make_unique<EntryTable>();
@@ -188,7 +143,8 @@ TEST_F(ResmergeCli, Merge_GivesTheSameBytesAndLogAsTheWindowsCommands) {
     printed.insert(printed.end(), log.lines.begin(), log.lines.end());
 
     EXPECT_EQ(ReadBytes(dir / "cli.txt"), ReadBytes(dir / "window.txt"));
-    EXPECT_EQ(r.out, Joined(printed));
+    EXPECT_EQ(r.err, Joined(printed));
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(table->EntryCount(), 9); // the fixture really merged something
 }
 
@@ -203,14 +159,16 @@ TEST_F(ResmergeCli, Merge_InputThatCannotBeOpened_FailsAndLeavesTheOutputAlone) 
                           Case{{"base.txt", "missing.txt"}, "missing.txt"},
                           Case{{"base.txt", "base.txt", "folder"}, "folder"}}) {
         File("out.txt", "OLD#kept#\r\n");
-        std::vector<std::string> args{"merge"};
+        std::vector<std::string> args{"merge", "-q"};
         args.insert(args.end(), c.inputs.begin(), c.inputs.end());
         args.insert(args.end(), {"-o", "out.txt"});
         const Result r = Run(args);
         EXPECT_EQ(r.status, 1) << c.culprit;
         EXPECT_THAT(r.err, StartsWith("resmerge: " + c.culprit + ": cannot open for reading: "));
         EXPECT_THAT(r.err, HasSubstr("out.txt was not written"));
-        EXPECT_THAT(r.out, HasSubstr("Cannot open input file: " + c.culprit + "\n"));
+        EXPECT_EQ(r.out, "");
+        args.push_back("--log");
+        EXPECT_THAT(Run(args).err, HasSubstr("\nCannot open input file: " + c.culprit + "\n"));
         EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
     }
     const Result r = Run({"merge", "missing.txt", "-o", "out.txt"});
@@ -236,6 +194,16 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
     EXPECT_EQ(ReadBytes(dir / "out.txt"),
               Generated(EntryTable::MaxEntries - 2, "K") + "N1#a#\r\nN2#b#\r\n");
 
+    // Without -q the counts say the same, before the error.
+    File("out.txt", "OLD#kept#\r\n");
+    const Result counted = Run({"merge", "base.txt", "more.txt", "-o", "out.txt"});
+    EXPECT_EQ(counted.status, 1);
+    EXPECT_EQ(counted.err, "resmerge: more.txt: 2 added, 0 already present with the same value, "
+                           "0 conflicting, 3 left out for want of room\n"
+                           "resmerge: more.txt: 3 records were not stored: the table holds at "
+                           "most 10000 entries; out.txt was not written\n");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+
     // Exactly full needs no leave.
     File("out.txt", "OLD#kept#\r\n");
     File("three.txt", "N1#a#N2#b#N1#dup#");
@@ -251,7 +219,9 @@ TEST_F(ResmergeCli, Merge_OutputThatCannotBeWritten_FailsNamingItAndCreatesNothi
         const Result r = Run({"merge", "base.txt", "-o", out});
         EXPECT_EQ(r.status, 1) << out;
         EXPECT_THAT(r.err, StartsWith("resmerge: " + out + ": cannot open for writing: "));
-        EXPECT_THAT(r.out, HasSubstr("Cannot open output file: " + out + "\n"));
+        EXPECT_EQ(r.out, "");
+        const Result logged = Run({"merge", "--log", "base.txt", "-o", out});
+        EXPECT_THAT(logged.err, HasSubstr("\nCannot open output file: " + out + "\n"));
     }
     EXPECT_THAT(Listing(), ::testing::ElementsAre("base.txt", "folder"));
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
@@ -276,49 +246,77 @@ TEST_F(ResmergeCli, FileNameNotValidUtf8_IsOpenedAndWrittenByItsOwnBytes) {
 
 // ---- check ----
 
-TEST_F(ResmergeCli, Check_CleanFile_ReportsTheCountAndSucceeds) {
-    File("t.txt", "/ c\r\nA#1#\r\n#orphan#\r\nB#2#\r\nb#3#");
-    const Result r = Run({"check", "t.txt"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "t.txt: 3 records stored\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST_F(ResmergeCli, Check_ReportsDuplicatesWithEntriesAndRecordsWithoutRoom) {
-    File("dups.txt", "K#1#L#2#K#3#M#4#L#5#K#6#");
-    File("clean.txt", "A#1#");
+TEST_F(ResmergeCli, Check_ReportsRecordsWithoutRoomAtTheFirstOfThem) {
     File("big.txt", Generated(EntryTable::MaxEntries + 2, "K"));
-    const Result r = Run({"check", "dups.txt", "clean.txt", "big.txt"});
+    File("full.txt", Generated(EntryTable::MaxEntries, "K"));
+    const Result r = Run({"check", "big.txt", "full.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "dups.txt: 6 records stored\n"
-                     "dups.txt: duplicate key K at entries 1, 3, 6\n"
-                     "dups.txt: duplicate key L at entries 2, 5\n"
-                     "clean.txt: 1 record stored\n"
-                     "big.txt: 10000 records stored\n"
-                     "big.txt: 2 records were not stored: the table holds at most 10000 "
-                     "entries\n");
+    EXPECT_EQ(r.out, "big.txt:10001: this record and 1 after it are not stored: the table holds "
+                     "at most 10000 entries\n");
     EXPECT_EQ(r.err, "");
-
-    const Result quiet = Run({"check", "-q", "clean.txt", "dups.txt"});
-    EXPECT_EQ(quiet.status, 1);
-    EXPECT_EQ(quiet.out, "dups.txt: duplicate key K at entries 1, 3, 6\n"
-                         "dups.txt: duplicate key L at entries 2, 5\n");
-    EXPECT_EQ(Run({"check", "-q", "clean.txt"}).out, "");
+    EXPECT_EQ(Run({"check", "full.txt"}).status, 0);
 }
 
 TEST_F(ResmergeCli, Check_FileThatCannotBeOpened_FailsAndTheOthersAreStillChecked) {
     File("good.txt", "A#1#");
-    const Result r = Run({"check", "missing.txt", "good.txt"});
+    File("dup.txt", "A#1#A#2#");
+    const Result r = Run({"check", "missing.txt", "good.txt", "dup.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "resmerge: missing.txt: cannot open for reading: No such file or directory\n");
-    EXPECT_EQ(r.out, "good.txt: 1 record stored\n");
+    EXPECT_EQ(r.out, "dup.txt:1: duplicate key A, first at line 1\n");
+}
+
+TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
+    File("a.txt", "A#1#\r\nA#2#\r\nK\xFF\\#x#\r\nK\xFF\\#y#\x1Arest");
+    File("u.txt", "B#caf\xE9#");
+    const Result text = Run({"check", "a.txt", "missing.txt", "u.txt"});
+    const Result json = Run({"check", "--json", "a.txt", "missing.txt", "u.txt"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, text.err);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(doc["version"].toInt(), 1);
+    const QJsonArray files = doc["files"].toArray();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0]["file"].toString(), "a.txt");
+    EXPECT_TRUE(files[0]["error"].isNull());
+    EXPECT_EQ(files[0]["records"].toInt(), 4);
+    EXPECT_EQ(files[0]["stored"].toInt(), 4);
+    EXPECT_EQ(files[1]["error"].toString(), "cannot open for reading: No such file or directory");
+    EXPECT_TRUE(files[1]["findings"].toArray().isEmpty());
+
+    // Every finding of the text, in its order, with line and message.
+    std::string rebuilt;
+    for (const QJsonValue& file : files) {
+        for (const QJsonValue& f : file["findings"].toArray()) {
+            rebuilt += file["file"].toString().toStdString() + ":" +
+                       std::to_string(f["line"].toInt()) + ": " +
+                       f["message"].toString().toStdString() + "\n";
+        }
+    }
+    EXPECT_EQ(rebuilt, text.out);
+    const QJsonArray a = files[0]["findings"].toArray();
+    ASSERT_EQ(a.size(), 4);
+    EXPECT_EQ(a[0]["kind"].toString(), "duplicate-key");
+    EXPECT_EQ(a[0]["severity"].toString(), "error");
+    EXPECT_EQ(a[0]["key"].toString(), "A");
+    EXPECT_EQ(a[0]["first_line"].toInt(), 1);
+    EXPECT_EQ(a[1]["kind"].toString(), "not-utf8");
+    EXPECT_EQ(a[2]["key"].toString(), "K\\xFF\\\\"); // shown safely, as text
+    EXPECT_EQ(a[3]["kind"].toString(), "ctrl-z");
+    EXPECT_FALSE(a[3].toObject().contains("key"));
+    const QJsonArray u = files[2]["findings"].toArray();
+    ASSERT_EQ(u.size(), 1);
+    EXPECT_EQ(u[0]["kind"].toString(), "not-utf8");
+    EXPECT_EQ(u[0]["severity"].toString(), "note");
 }
 
 TEST_F(ResmergeCli, NameStartingWithADash_IsAFileAfterDoubleDash) {
     File("-odd.txt", "A#1#");
-    const Result r = Run({"check", "--", "-odd.txt"});
+    const Result r = Run({"check", "-v", "--", "-odd.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "-odd.txt: 1 record stored\n");
+    EXPECT_EQ(r.err, "resmerge: -odd.txt: 1 of 1 records with a key would be stored\n");
 }
 
 // ---- command line ----
@@ -328,15 +326,19 @@ TEST_F(ResmergeCli, WrongCommandLine_ExitsWithTwoAndTouchesNoFile) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate", "a.txt"},
-        {"merge", "a.txt"},              // no output
-        {"merge", "-o", "out.txt"},      // no base
-        {"merge", "a.txt", "-o"},        // output without a name
-        {"merge", "-", "-o", "out.txt"}, // standard input is no table file
-        {"merge", "a.txt", "-o", "-"},   // nor standard output
+        {"merge", "a.txt"},                            // no output
+        {"merge", "-o", "out.txt"},                    // no base
+        {"merge", "a.txt", "-o"},                      // output without a name
+        {"merge", "-", "a.txt", "-", "-o", "out.txt"}, // standard input twice
         {"merge", "a.txt", "--bogus", "-o", "out.txt"},
+        {"merge", "--json", "a.txt", "-o", "out.txt"},
+        {"-q", "-v", "merge", "a.txt", "-o", "out.txt"},
         {"check"},
-        {"check", "-"},
+        {"check", "-", "-"},
         {"check", "a.txt", "-x"},
+        {"check", "--allow-full", "a.txt"},
+        {"diff", "a.txt"},
+        {"diff", "a.txt", "a.txt", "a.txt"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -345,23 +347,32 @@ TEST_F(ResmergeCli, WrongCommandLine_ExitsWithTwoAndTouchesNoFile) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_THAT(r.err, ::testing::Not(IsEmpty())) << shown;
+        EXPECT_THAT(r.err, StartsWith("resmerge: ")) << shown;
+        EXPECT_THAT(r.err, ::testing::EndsWith("--help'\n")) << shown;
     }
     EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt"));
 }
 
 TEST_F(ResmergeCli, HelpAndVersion_PrintToStandardOutputAndSucceed) {
-    const Result help = Run({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, HasSubstr("Usage: resmerge"));
-    EXPECT_THAT(help.out, HasSubstr("merge"));
-    EXPECT_THAT(help.out, HasSubstr("check"));
-    const Result mergeHelp = Run({"merge", "--help"});
-    EXPECT_EQ(mergeHelp.status, 0);
-    EXPECT_THAT(mergeHelp.out, HasSubstr("--output"));
+    // The program's help and each command's: wrapped to 80 columns, each
+    // with an example of its command.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"merge", "--help"}, {"check", "-h"}, {"diff", "--help"}}) {
+        const Result help = Run(args);
+        EXPECT_EQ(help.status, 0) << args[0];
+        EXPECT_EQ(help.err, "");
+        EXPECT_THAT(help.out, StartsWith("Usage: resmerge "));
+        EXPECT_THAT(help.out, HasSubstr("Example"));
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << line;
+        const std::string& command = args.size() > 1 ? args[0] : "merge";
+        EXPECT_THAT(help.out, HasSubstr("\n  resmerge " + command + " ")) << args[0];
+    }
+    EXPECT_THAT(Run({"merge", "--help"}).out, HasSubstr("--output"));
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, ::testing::MatchesRegex("[0-9]+(\\.[0-9]+)+\n"));
+    EXPECT_EQ(version.out, "resmerge 0.1\n");
 }
 
 } // namespace

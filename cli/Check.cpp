@@ -1,0 +1,196 @@
+// check: what a merge or a reader of each file would trip over, one finding
+// per line in the FILE:LINE: form that editors and CI parse, or as JSON.
+
+#include "cli/Input.h"
+#include "cli/Options.h"
+#include "cli/RecordScanner.h"
+#include "cli/Streams.h"
+#include "cli/Text.h"
+#include "commands/SaveCheck.h"
+#include "table/EntryTable.h"
+
+#include <algorithm>
+#include <optional>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace resmerge {
+
+namespace {
+
+struct Finding {
+    long line = 0;
+    const char* kind = "";
+    bool note = false;
+    std::string message;
+    std::optional<std::string> key; // raw bytes
+    long firstLine = 0;             // duplicate-key: where the key first stands
+};
+
+struct FileReport {
+    std::string file;
+    std::string error; // could not be opened or read; the findings cover what was read
+    long records = 0;  // records with a key
+    long stored = 0;
+    std::vector<Finding> findings;
+};
+
+std::string KeyText(const std::string& key) {
+    return Shown(key);
+}
+
+FileReport Examine(const std::string& given) {
+    FileReport report;
+    report.file = given;
+    std::string error;
+    const Input input = ResolveInput(given, error);
+    if (!error.empty()) {
+        report.error = "cannot read standard input: " + error;
+        return report;
+    }
+    const int fd = OpenForReading(input.path, error);
+    if (fd < 0) {
+        report.error = "cannot open for reading: " + error;
+        return report;
+    }
+    RecordScanner scanner(fd);
+    ScannedRecord record;
+    std::unordered_map<std::string, long> firstLine;
+    long dropped = 0;
+    long firstDroppedLine = 0;
+    while (!scanner.AtEnd()) {
+        scanner.Next(record);
+        if (record.key.empty())
+            continue;
+        ++report.records;
+        if (record.loneCrLine != 0) {
+            Finding f{record.loneCrLine, "carriage-return", false,
+                      std::string(record.loneCrInKey ? "the key " : "the value of ") +
+                          KeyText(record.key) +
+                          " holds a carriage return that ends no line; reading drops it",
+                      record.key};
+            report.findings.push_back(std::move(f));
+        }
+        const auto [it, isFirst] = firstLine.try_emplace(record.key, record.keyLine);
+        if (!isFirst) {
+            Finding f{record.keyLine,
+                      "duplicate-key",
+                      false,
+                      "duplicate key " + KeyText(record.key) + ", first at line " +
+                          std::to_string(it->second),
+                      record.key,
+                      it->second};
+            report.findings.push_back(std::move(f));
+        }
+        if (report.stored == EntryTable::MaxEntries) {
+            if (dropped++ == 0)
+                firstDroppedLine = record.keyLine;
+            continue;
+        }
+        ++report.stored;
+        // What the window's Save would refuse or warn about.
+        SaveCheck check;
+        CheckRecord(record.key, record.value, check);
+        for (const auto* lines : {&check.refusals, &check.warnings}) {
+            for (const std::string& line : *lines) {
+                report.findings.push_back({record.keyLine, "unfaithful", false,
+                                           "would not read back unchanged if saved: " + Shown(line),
+                                           record.key});
+            }
+        }
+    }
+    if (scanner.Failed())
+        report.error = "reading failed: " + scanner.ErrorText() +
+                       "; the findings cover the records read before the failure";
+    ::close(fd);
+    if (dropped > 0) {
+        report.findings.push_back({firstDroppedLine, "no-room", false,
+                                   "this record and " + std::to_string(dropped - 1) +
+                                       " after it are not stored: the table holds at most " +
+                                       std::to_string(EntryTable::MaxEntries) + " entries",
+                                   std::nullopt});
+    }
+    if (scanner.CtrlZLine() != 0 && scanner.BytesAfterCtrlZ()) {
+        report.findings.push_back({scanner.CtrlZLine(), "ctrl-z", false,
+                                   "a Ctrl-Z ends the input here: the bytes after it are "
+                                   "never read",
+                                   std::nullopt});
+    }
+    if (scanner.BadUtf8Line() != 0) {
+        report.findings.push_back({scanner.BadUtf8Line(), "not-utf8", true,
+                                   "note: the file is not valid UTF-8 from this line on",
+                                   std::nullopt});
+    }
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return report;
+}
+
+bool Failing(const FileReport& report) {
+    return !report.error.empty() || std::any_of(report.findings.begin(), report.findings.end(),
+                                                [](const Finding& f) { return !f.note; });
+}
+
+void PrintText(const FileReport& report, Verbosity verbosity) {
+    if (!report.error.empty())
+        Message(report.file + ": " + report.error);
+    for (const Finding& f : report.findings) {
+        if (f.note && verbosity == Verbosity::Quiet)
+            continue;
+        Out().Line(report.file + ":" + std::to_string(f.line) + ": " + f.message);
+    }
+    if (verbosity == Verbosity::Verbose && report.error.empty()) {
+        Message(report.file + ": " + std::to_string(report.stored) + " of " +
+                std::to_string(report.records) + " records with a key would be stored");
+    }
+}
+
+void PrintJson(const std::vector<FileReport>& reports) {
+    Stream& out = Out();
+    out.Write("{\"version\": 1, \"files\": [");
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const FileReport& r = reports[i];
+        out.Write(i == 0 ? "\n" : ",\n");
+        out.Write("  {\"file\": " + JsonString(r.file) +
+                  ", \"error\": " + (r.error.empty() ? "null" : JsonText(Shown(r.error))) +
+                  ", \"records\": " + std::to_string(r.records) +
+                  ", \"stored\": " + std::to_string(r.stored) + ", \"findings\": [");
+        for (std::size_t j = 0; j < r.findings.size(); ++j) {
+            const Finding& f = r.findings[j];
+            out.Write(j == 0 ? "\n" : ",\n");
+            out.Write("    {\"line\": " + std::to_string(f.line) + ", \"kind\": \"" + f.kind +
+                      "\", \"severity\": \"" + (f.note ? "note" : "error") + "\"");
+            if (f.key)
+                out.Write(", \"key\": " + JsonString(*f.key));
+            if (f.firstLine != 0)
+                out.Write(", \"first_line\": " + std::to_string(f.firstLine));
+            out.Write(", \"message\": " + JsonText(f.message) + "}");
+        }
+        out.Write(r.findings.empty() ? "]}" : "\n  ]}");
+    }
+    out.Write(reports.empty() ? "]}\n" : "\n]}\n");
+}
+
+} // namespace
+
+int Check(const CheckOptions& options) {
+    bool failing = false;
+    std::vector<FileReport> reports;
+    for (const std::string& file : options.files) {
+        FileReport report = Examine(file);
+        failing = failing || Failing(report);
+        if (options.json) {
+            if (!report.error.empty())
+                Message(report.file + ": " + report.error);
+            reports.push_back(std::move(report));
+        } else {
+            PrintText(report, options.verbosity);
+        }
+    }
+    if (options.json)
+        PrintJson(reports);
+    const bool printed = FinishStandardOutput();
+    return failing || !printed ? ExitFailed : ExitOk;
+}
+
+} // namespace resmerge

@@ -1,0 +1,141 @@
+// diff: the records of two files side by side, the n-th occurrence of a key
+// in A paired with the n-th in B. The review step before a merge, and a CI
+// gate: exit 0 only for the same records in the same order.
+
+#include "cli/Input.h"
+#include "cli/Options.h"
+#include "cli/RecordScanner.h"
+#include "cli/Streams.h"
+#include "cli/Text.h"
+
+#include <algorithm>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace resmerge {
+
+namespace {
+
+constexpr int ExitDifferent = 1;
+constexpr int ExitTrouble = 2;
+
+struct Entry {
+    std::string key;
+    std::string value;
+    long line;
+};
+
+// Every record with a key, as the reader gives them: no cap of the table.
+bool ReadEntries(const std::string& given, std::vector<Entry>& entries) {
+    std::string error;
+    const Input input = ResolveInput(given, error);
+    if (!error.empty()) {
+        Message(given + ": cannot read standard input: " + error);
+        return false;
+    }
+    const int fd = OpenForReading(input.path, error);
+    if (fd < 0) {
+        Message(given + ": cannot open for reading: " + error);
+        return false;
+    }
+    RecordScanner scanner(fd);
+    ScannedRecord record;
+    while (!scanner.AtEnd()) {
+        scanner.Next(record);
+        if (!record.key.empty())
+            entries.push_back({record.key, record.value, record.keyLine});
+    }
+    ::close(fd);
+    if (scanner.Failed()) {
+        Message(given + ": reading failed: " + scanner.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+// Marks the pairs that keep their relative order: the longest run of B
+// positions that rises in A's order. Every other pair has moved.
+std::vector<bool> InOrder(const std::vector<long>& bIndexOfPair) {
+    const std::size_t n = bIndexOfPair.size();
+    std::vector<std::size_t> tails;  // pair index ending the best run of each length
+    std::vector<long> before(n, -1); // the pair before this one in its run
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto pos =
+            std::lower_bound(tails.begin(), tails.end(), bIndexOfPair[i],
+                             [&](std::size_t t, long b) { return bIndexOfPair[t] < b; });
+        if (pos != tails.begin())
+            before[i] = static_cast<long>(*(pos - 1));
+        if (pos == tails.end())
+            tails.push_back(i);
+        else
+            *pos = i;
+    }
+    std::vector<bool> kept(n, false);
+    for (long i = tails.empty() ? -1 : static_cast<long>(tails.back()); i >= 0; i = before[i])
+        kept[static_cast<std::size_t>(i)] = true;
+    return kept;
+}
+
+} // namespace
+
+int Diff(const DiffOptions& options) {
+    std::vector<Entry> a, b;
+    if (!ReadEntries(options.a, a) || !ReadEntries(options.b, b))
+        return ExitTrouble;
+
+    // The n-th occurrence of a key in A meets the n-th in B.
+    std::unordered_map<std::string_view, std::vector<long>> inB;
+    for (std::size_t j = 0; j < b.size(); ++j)
+        inB[b[j].key].push_back(static_cast<long>(j));
+    std::unordered_map<std::string_view, std::size_t> seenInA;
+    std::vector<long> pairOfA(a.size(), -1);
+    std::vector<bool> pairedB(b.size(), false);
+    std::vector<long> pairedBIndex; // B index of each pair, in A's order
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::size_t n = seenInA[a[i].key]++;
+        const auto it = inB.find(a[i].key);
+        if (it == inB.end() || n >= it->second.size())
+            continue;
+        pairOfA[i] = it->second[n];
+        pairedB[static_cast<std::size_t>(pairOfA[i])] = true;
+        pairedBIndex.push_back(pairOfA[i]);
+    }
+    const std::vector<bool> kept = InOrder(pairedBIndex);
+
+    bool different = false;
+    const auto at = [](const std::string& file, long line) {
+        return file + ":" + std::to_string(line) + ": ";
+    };
+    std::size_t pair = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Entry& ea = a[i];
+        different = different || pairOfA[i] < 0;
+        if (pairOfA[i] < 0) {
+            Out().Line(at(options.a, ea.line) + "only in " + options.a + ": " + Shown(ea.key));
+            continue;
+        }
+        const Entry& eb = b[static_cast<std::size_t>(pairOfA[i])];
+        if (ea.value != eb.value) {
+            different = true;
+            Out().Line(at(options.a, ea.line) + "changed in " + options.b + ":" +
+                       std::to_string(eb.line) + ": " + Shown(ea.key) + ": \"" +
+                       Shown(ea.value, true) + "\" -> \"" + Shown(eb.value, true) + "\"");
+        }
+        if (!kept[pair++]) {
+            different = true;
+            Out().Line(at(options.a, ea.line) + "moved to " + options.b + ":" +
+                       std::to_string(eb.line) + ": " + Shown(ea.key));
+        }
+    }
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        if (pairedB[j])
+            continue;
+        different = true;
+        Out().Line(at(options.b, b[j].line) + "only in " + options.b + ": " + Shown(b[j].key));
+    }
+    if (!FinishStandardOutput())
+        return ExitTrouble;
+    return different ? ExitDifferent : ExitOk;
+}
+
+} // namespace resmerge

@@ -1,0 +1,80 @@
+#include "cli/Input.h"
+
+#include "cli/Streams.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace resmerge {
+
+namespace {
+
+// The copy of standard input, made at most once: a second "-" is refused
+// on the command line.
+int CopyStandardInput(std::string& error) {
+    const int copy = ::memfd_create("resmerge-stdin", MFD_CLOEXEC);
+    if (copy < 0) {
+        error = SystemText(errno);
+        return -1;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0)
+            return copy;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemText(errno);
+            ::close(copy);
+            return -1;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(copy, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                error = SystemText(errno);
+                ::close(copy);
+                return -1;
+            }
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+Input ResolveInput(const std::string& given, std::string& error) {
+    error.clear();
+    if (given != "-")
+        return {given, given};
+    const int copy = CopyStandardInput(error);
+    if (copy < 0)
+        return {given, {}};
+    // Opened again by name, the copy reads from its start.
+    return {given, "/proc/self/fd/" + std::to_string(copy)};
+}
+
+int OpenForReading(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemText(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? SystemText(EISDIR) : "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace resmerge

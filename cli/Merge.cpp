@@ -1,0 +1,423 @@
+// merge: the window's Load, Load-and-merge and Save, in that order, with
+// what a script needs besides: which keys collided, counts per file, a dry
+// run, pipes.
+
+#include "cli/Input.h"
+#include "cli/Options.h"
+#include "cli/RecordScanner.h"
+#include "cli/Streams.h"
+#include "cli/Text.h"
+#include "commands/Commands.h"
+#include "commands/SaveCheck.h"
+
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace resmerge {
+
+namespace {
+
+// The window's log, shown on standard error only when asked for. A printed
+// line cannot be taken back, so emptying the log shows nothing.
+class LogLines : public LineList {
+public:
+    explicit LogLines(bool shown) : shown_(shown) {}
+    void Clear() override {}
+    void AddItem(const std::string& line) override {
+        if (shown_)
+            Err().Line(line);
+    }
+    bool WantsLines() const override { return shown_; }
+
+private:
+    bool shown_;
+};
+
+class NoLines : public LineList {
+public:
+    void Clear() override {}
+    void AddItem(const std::string&) override {}
+    bool WantsLines() const override { return false; }
+};
+
+// The file name from the command line, as if the user had chosen it.
+class GivenName : public FileNamePrompt {
+public:
+    explicit GivenName(std::filesystem::path name) : name_(std::move(name)) {}
+    bool Execute() override { return true; }
+    std::filesystem::path FileName() const override { return name_; }
+
+private:
+    std::filesystem::path name_;
+};
+
+std::string Plural(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string TableFull(int dropped) {
+    return Plural(dropped, "record was", "records were") + " not stored: the table holds at most " +
+           std::to_string(EntryTable::MaxEntries) + " entries";
+}
+
+// What happened to the records of one merged file that a user is told.
+struct Event {
+    enum class Kind { Added, Same, Conflict };
+    long record; // index of the record in its file, from 0
+    Kind kind;
+    int slot; // the slot added to, or the first slot holding the key
+};
+
+struct FileState {
+    Input input;
+    // (record index, slot) of every record stored from this file, in order.
+    std::vector<std::pair<long, int>> stored;
+    std::vector<Event> events;
+    long added = 0, same = 0, conflicting = 0, noRoom = 0;
+    bool slotLinesKnown = false;
+};
+
+// Counts and remembers, as the commands read, what a report needs: which
+// slot each record went to and which records met a key already there.
+class Tally : public commands::RecordObserver {
+public:
+    Tally(const EntryTable& table, std::vector<FileState>& files, bool verbose)
+        : table_(table), files_(files), verbose_(verbose) {}
+
+    void StartFile(std::size_t file) {
+        file_ = file;
+        record_ = 0;
+    }
+
+    void Read(const std::string& key, const std::string& value, Fate fate, int slot) override {
+        FileState& f = files_[file_];
+        switch (fate) {
+        case Fate::Stored:
+            f.stored.emplace_back(record_, slot);
+            storedSlots_ = slot + 1;
+            if (indexed_)
+                firstSlot_.try_emplace(key, slot);
+            if (file_ > 0) {
+                ++f.added;
+                if (verbose_)
+                    f.events.push_back({record_, Event::Kind::Added, slot});
+            }
+            break;
+        case Fate::AlreadyPresent: {
+            const int first = FirstSlot(key);
+            if (table_.Values()[first] == value) {
+                ++f.same;
+                if (verbose_)
+                    f.events.push_back({record_, Event::Kind::Same, first});
+            } else {
+                ++f.conflicting;
+                f.events.push_back({record_, Event::Kind::Conflict, first});
+            }
+            break;
+        }
+        case Fate::NoRoom:
+            ++f.noRoom;
+            break;
+        case Fate::NoKey:
+            break;
+        }
+        ++record_;
+    }
+
+private:
+    // The index is built at the first key met twice: a merge of new keys
+    // only never pays for it.
+    int FirstSlot(const std::string& key) {
+        if (!indexed_) {
+            firstSlot_.reserve(EntryTable::MaxEntries);
+            for (int s = 0; s < storedSlots_; ++s)
+                firstSlot_.try_emplace(table_.Keys()[s], s);
+            indexed_ = true;
+        }
+        return firstSlot_.at(key);
+    }
+
+    const EntryTable& table_;
+    std::vector<FileState>& files_;
+    bool verbose_;
+    std::size_t file_ = 0;
+    long record_ = 0;
+    int storedSlots_ = 0;
+    bool indexed_ = false;
+    // Keys viewed in the table's own strings, which stay put while stored.
+    std::unordered_map<std::string_view, int> firstSlot_;
+};
+
+// The lines of the records `wanted` (ascending record indices) of a file;
+// 0 where the file no longer holds such a record.
+std::vector<long> LinesOf(const std::string& path, const std::vector<long>& wanted) {
+    std::vector<long> lines(wanted.size(), 0);
+    std::string error;
+    const int fd = OpenForReading(path, error);
+    if (fd < 0)
+        return lines;
+    RecordScanner scanner(fd);
+    ScannedRecord record;
+    std::size_t next = 0;
+    for (long index = 0; next < wanted.size() && !scanner.AtEnd(); ++index) {
+        scanner.Next(record);
+        while (next < wanted.size() && wanted[next] == index)
+            lines[next++] = record.keyLine;
+    }
+    ::close(fd);
+    return lines;
+}
+
+std::string Where(const std::string& file, long line) {
+    return line > 0 ? file + ":" + std::to_string(line) : file;
+}
+
+class Report {
+public:
+    Report(std::vector<FileState>& files, Verbosity verbosity)
+        : files_(files), verbosity_(verbosity), slotFile_(EntryTable::MaxEntries, -1),
+          slotLine_(EntryTable::MaxEntries, 0) {}
+
+    // Notes which slots file `f` filled, for conflicts met later.
+    void FileRead(std::size_t f) {
+        for (const auto& [record, slot] : files_[f].stored)
+            slotFile_[static_cast<std::size_t>(slot)] = static_cast<int>(f);
+    }
+
+    // Says what the merge of file `f` did: a line per event, then the counts.
+    void FileMerged(std::size_t f) {
+        FileState& file = files_[f];
+        if (verbosity_ == Verbosity::Quiet) {
+            file.events = {};
+            return;
+        }
+        std::vector<long> conflictLines;
+        if (file.conflicting > 0) {
+            std::vector<long> wanted;
+            for (const Event& e : file.events) {
+                if (e.kind == Event::Kind::Conflict) {
+                    wanted.push_back(e.record);
+                    LearnSlotLines(static_cast<std::size_t>(slotFile_[e.slot]));
+                }
+            }
+            conflictLines = LinesOf(file.input.path, wanted);
+        }
+        std::size_t nextConflict = 0;
+        for (const Event& e : file.events) {
+            const std::string& key = Keys(e.slot);
+            switch (e.kind) {
+            case Event::Kind::Added:
+                Err().Line("+ " + Shown(key));
+                break;
+            case Event::Kind::Same:
+                Err().Line("= " + Shown(key));
+                break;
+            case Event::Kind::Conflict: {
+                const FileState& holder = files_[slotFile_[e.slot]];
+                Err().Line(Where(file.input.given, conflictLines[nextConflict++]) +
+                           ": conflict: " + Shown(key) + " keeps the value from " +
+                           Where(holder.input.given, slotLine_[e.slot]));
+                break;
+            }
+            }
+        }
+        Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
+                std::to_string(file.same) + " already present with the same value, " +
+                std::to_string(file.conflicting) + " conflicting, " + std::to_string(file.noRoom) +
+                " left out for want of room");
+        file.events = {};
+    }
+
+    void SetTable(const EntryTable* table) { table_ = table; }
+
+private:
+    const std::string& Keys(int slot) const { return table_->Keys()[slot]; }
+
+    void LearnSlotLines(std::size_t f) {
+        FileState& file = files_[f];
+        if (file.slotLinesKnown)
+            return;
+        file.slotLinesKnown = true;
+        std::vector<long> wanted;
+        for (const auto& [record, slot] : file.stored)
+            wanted.push_back(record);
+        const std::vector<long> lines = LinesOf(file.input.path, wanted);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            slotLine_[static_cast<std::size_t>(file.stored[i].second)] = lines[i];
+    }
+
+    std::vector<FileState>& files_;
+    Verbosity verbosity_;
+    const EntryTable* table_ = nullptr;
+    std::vector<int> slotFile_;
+    std::vector<long> slotLine_;
+};
+
+// Reports a read that did not bring in every record of the file; true when
+// the merge may go on.
+bool ReadWhole(const commands::Outcome& outcome, const std::string& given, bool allowFull,
+               const std::string& consequence) {
+    using Status = commands::Outcome::Status;
+    if (outcome.status == Status::CannotOpen) {
+        Message(given + ": cannot open for reading: " + outcome.reason + consequence);
+        return false;
+    }
+    if (outcome.status == Status::ReadFailed) {
+        Message(given + ": reading failed: " + outcome.reason + consequence);
+        return false;
+    }
+    if (outcome.droppedForRoom > 0) {
+        // Said even when allowed: the records left out are not in OUT.
+        Message(given + ": " + TableFull(outcome.droppedForRoom) + (allowFull ? "" : consequence));
+        return allowFull;
+    }
+    return true;
+}
+
+// Text mode on output, as the record writer does: LF becomes CR LF.
+void AppendTranslated(std::string& out, const std::string& text) {
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+}
+
+// "-o -": the bytes Save would write, to standard output. Save itself
+// replaces a file through a temporary one beside it, which a pipe has not.
+bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
+    const SaveCheck check = CheckTable(table);
+    if (!check.CanSave()) {
+        std::string reason;
+        for (const std::string& line : check.refusals) {
+            log.AddItem(line);
+            reason += (reason.empty() ? "" : "; ") + line;
+        }
+        Message("standard output: not written: " + reason);
+        return false;
+    }
+    std::string bytes;
+    table.ForEachFilled([&](const std::string& key, const std::string& value) {
+        AppendTranslated(bytes, key);
+        bytes += '#';
+        AppendTranslated(bytes, value);
+        bytes += "#\r\n";
+        if (bytes.size() >= 64 * 1024) {
+            Out().Write(bytes);
+            bytes.clear();
+        }
+    });
+    Out().Write(bytes);
+    const bool written = FinishStandardOutput();
+    if (written) {
+        for (const std::string& line : check.warnings)
+            log.AddItem(line);
+    }
+    return written;
+}
+
+bool Save(const EntryTable& table, const std::string& output, LineList& log) {
+    GivenName target(output);
+    const commands::Outcome saved = commands::Save(table, log, target);
+    using Status = commands::Outcome::Status;
+    switch (saved.status) {
+    case Status::CannotOpen:
+        Message(output + ": cannot open for writing: " + saved.reason);
+        return false;
+    case Status::Refused:
+        Message(output + ": not written: " + saved.reason);
+        return false;
+    case Status::WriteFailed:
+        Message(output + ": writing failed: " + saved.reason +
+                (saved.reason.find(std::generic_category().message(EFBIG)) != std::string::npos
+                     ? " (the file size limit, ulimit -f, was reached)"
+                     : "") +
+                "; the file is unchanged");
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A dry run: what Save would refuse, without opening anything.
+bool CouldSave(const EntryTable& table, const std::string& output, LineList& log) {
+    const SaveCheck check = CheckTable(table);
+    for (const std::string& line : check.CanSave() ? check.warnings : check.refusals)
+        log.AddItem(line);
+    if (check.CanSave())
+        return true;
+    std::string reason;
+    for (const std::string& line : check.refusals)
+        reason += (reason.empty() ? "" : "; ") + line;
+    Message((output == "-" ? std::string("standard output") : output) +
+            ": would not be written: " + reason);
+    return false;
+}
+
+} // namespace
+
+int Merge(const MergeOptions& options) {
+    std::vector<FileState> files(options.inputs.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string error;
+        files[i].input = ResolveInput(options.inputs[i], error);
+        if (!error.empty()) {
+            Message(options.inputs[i] + ": cannot read standard input: " + error);
+            return ExitFailed;
+        }
+    }
+    const bool toStdout = options.output == "-";
+    const std::string shownOutput = toStdout ? "standard output" : options.output;
+
+    // A merge whose inputs were not all read, or (unless allowed) one that
+    // left records out for want of room, is not the merge that was asked
+    // for: OUT keeps what it held.
+    const std::string notWritten = "; " + shownOutput + " was not written";
+    // Never freed: the system takes the memory back faster at exit than
+    // thirty thousand string destructors would.
+    static EntryTable* const table = new EntryTable;
+    LogLines log(options.log);
+    NoLines keys;
+    Tally tally(*table, files, options.verbosity == Verbosity::Verbose);
+    Report report(files, options.verbosity);
+    report.SetTable(table);
+
+    commands::Clear(*table, keys, log);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        GivenName prompt(files[i].input.path);
+        tally.StartFile(i);
+        const commands::Outcome read =
+            i == 0 ? commands::Load(*table, keys, log, prompt, &tally)
+                   : commands::LoadAndMerge(*table, keys, log, prompt, &tally);
+        report.FileRead(i);
+        if (i > 0 && read.status != commands::Outcome::Status::CannotOpen)
+            report.FileMerged(i);
+        if (!ReadWhole(read, files[i].input.given, options.allowFull, notWritten))
+            return ExitFailed;
+    }
+
+    long conflicts = 0;
+    for (const FileState& f : files)
+        conflicts += f.conflicting;
+
+    bool ok = true;
+    if (options.dryRun)
+        ok = CouldSave(*table, options.output, log);
+    else if (toStdout)
+        ok = WriteToStandardOutput(*table, log);
+    else
+        ok = Save(*table, options.output, log);
+    if (!ok)
+        return ExitFailed;
+    if (options.failOnConflict && conflicts > 0) {
+        Message(Plural(conflicts, "conflict", "conflicts") + " and --fail-on-conflict" +
+                (options.dryRun ? "" : " (" + shownOutput + " was written)"));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+} // namespace resmerge

@@ -1,0 +1,139 @@
+#include "cli/RecordScanner.h"
+
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
+
+namespace resmerge {
+
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+constexpr int CtrlZ = 0x1A;
+
+bool IsLeadingBlank(int c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+} // namespace
+
+RecordScanner::RecordScanner(int fd) : fd_(fd), buffer_(new unsigned char[BufferSize]) {}
+
+// The next byte of the file as it is, or -1 at its end or on an error.
+int RecordScanner::RawByte() {
+    if (pos_ == len_) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
+            if (n > 0) {
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(n);
+                break;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failed_ = true;
+                errorText_ = std::generic_category().message(errno);
+            }
+            return -1;
+        }
+    }
+    return buffer_[pos_++];
+}
+
+// The next byte after the text-mode translation (CR dropped, Ctrl-Z ends the
+// input), or -1 when the read finds none.
+int RecordScanner::Byte() {
+    for (;;) {
+        if (inputEnded_)
+            return -1;
+        const int c = RawByte();
+        if (pendingCrLine_ != 0 && c != '\n') {
+            if (current_->loneCrLine == 0) {
+                current_->loneCrLine = pendingCrLine_;
+                current_->loneCrInKey = pendingCrInKey_;
+            }
+        }
+        pendingCrLine_ = 0;
+        if (c < 0) {
+            inputEnded_ = true;
+            return -1;
+        }
+        if (badUtf8Line_ == 0 && !utf8_.Feed(static_cast<unsigned char>(c)))
+            badUtf8Line_ = line_;
+        if (c == CtrlZ) {
+            ctrlZLine_ = line_;
+            bytesAfterCtrlZ_ = RawByte() >= 0;
+            inputEnded_ = true;
+            return -1;
+        }
+        if (c == '\r') {
+            if (inField_) {
+                pendingCrLine_ = line_;
+                pendingCrInKey_ = inKey_;
+            }
+            continue;
+        }
+        if (c == '\n')
+            ++line_;
+        return c;
+    }
+}
+
+template <bool IsValue> void RecordScanner::ReadField(std::string& field, ScannedRecord& record) {
+    inKey_ = !IsValue;
+    inField_ = false;
+    while (!atEnd_) {
+        const int c = Byte();
+        if (c < 0) {
+            atEnd_ = true;
+            break;
+        }
+        if (field.empty() && IsLeadingBlank(c))
+            continue;
+        if (!IsValue && field.empty() && c == '/') {
+            int d;
+            do {
+                d = Byte();
+            } while (d >= 0 && d != '\n');
+            if (d < 0)
+                atEnd_ = true;
+            continue;
+        }
+        if (c == '#')
+            break;
+        // Never LF: a key does not start with a blank or a line end.
+        if (!IsValue && field.empty())
+            record.keyLine = line_;
+        field.push_back(static_cast<char>(c));
+        inField_ = true;
+    }
+    // A CR right before the "#" (or the end) that ends the field was
+    // dropped from it: it is as lost as one in the middle.
+    inField_ = false;
+}
+
+void RecordScanner::Next(ScannedRecord& record) {
+    record.key.clear();
+    record.value.clear();
+    record.keyLine = 0;
+    record.loneCrLine = 0;
+    record.loneCrInKey = false;
+    current_ = &record;
+    ReadField<false>(record.key, record);
+    if (record.key.empty())
+        record.keyLine = line_;
+    ReadField<true>(record.value, record);
+    // A CR that ended the input is settled here, while `record` is current.
+    if (pendingCrLine_ != 0 && atEnd_) {
+        if (record.loneCrLine == 0) {
+            record.loneCrLine = pendingCrLine_;
+            record.loneCrInKey = pendingCrInKey_;
+        }
+        pendingCrLine_ = 0;
+    }
+    if (atEnd_ && !utf8_.Finish() && badUtf8Line_ == 0)
+        badUtf8Line_ = line_;
+}
+
+} // namespace resmerge

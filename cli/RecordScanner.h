@@ -1,0 +1,74 @@
+#pragma once
+
+#include "cli/Text.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace resmerge {
+
+struct ScannedRecord {
+    std::string key;
+    std::string value;
+    // The line (counted by LF from 1) of the key's first byte; for an empty
+    // key, the line where the key ended.
+    long keyLine = 0;
+    // The first CR inside the key or value that is not the CR of a CR LF
+    // pair: reading drops it, so the record is not what the file shows.
+    // 0 for none.
+    long loneCrLine = 0;
+    bool loneCrInKey = false;
+};
+
+// Reads the records of an open file exactly as the record reader does (same
+// records, same order, the empty record after the last "#" included) and
+// says where each one stands. The reader keeps no positions; check, diff and
+// the conflict lines of a merge need them, and a second reader beside it is
+// proved equal to it by a test on random bytes.
+class RecordScanner {
+public:
+    // Reads `fd` from where it stands; does not close it.
+    explicit RecordScanner(int fd);
+
+    bool AtEnd() const { return atEnd_; }
+    // Called only while AtEnd() is false; the record's strings are reused.
+    void Next(ScannedRecord& record);
+
+    bool Failed() const { return failed_; }
+    const std::string& ErrorText() const { return errorText_; }
+    // Where a Ctrl-Z ended the input (0 for none) and whether any byte of the
+    // file followed it, unread.
+    long CtrlZLine() const { return ctrlZLine_; }
+    bool BytesAfterCtrlZ() const { return bytesAfterCtrlZ_; }
+    // The line of the first byte that makes the bytes read so far invalid
+    // UTF-8, or 0. Complete once AtEnd().
+    long BadUtf8Line() const { return badUtf8Line_; }
+
+private:
+    int RawByte();
+    int Byte();
+    template <bool IsValue> void ReadField(std::string& field, ScannedRecord& record);
+
+    int fd_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    long line_ = 1;
+    bool atEnd_ = false;
+    bool inputEnded_ = false;
+    bool failed_ = false;
+    std::string errorText_;
+    long ctrlZLine_ = 0;
+    bool bytesAfterCtrlZ_ = false;
+    Utf8Validator utf8_;
+    long badUtf8Line_ = 0;
+    // A CR met inside a non-empty field, waiting to see whether LF follows.
+    long pendingCrLine_ = 0;
+    bool pendingCrInKey_ = false;
+    bool inField_ = false;
+    bool inKey_ = false;
+    ScannedRecord* current_ = nullptr;
+};
+
+} // namespace resmerge

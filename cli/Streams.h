@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace resmerge {
+
+// Standard output or standard error, written with write(2) from a buffer of
+// our own so that a failure (a full disk, a closed pipe, a file size limit)
+// is caught with its errno. After the first failure the stream takes no more
+// bytes, and the work goes on: what the stream missed is reported once, at
+// the end.
+class Stream {
+public:
+    explicit Stream(int fd) : fd_(fd) {}
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    void Write(std::string_view bytes);
+    void Line(std::string_view text) {
+        Write(text);
+        Write("\n");
+    }
+    // False when a write has failed, now or before.
+    bool Flush();
+    int Error() const { return error_; }
+
+private:
+    int fd_;
+    std::string buffer_;
+    int error_ = 0;
+};
+
+Stream& Out();
+Stream& Err();
+
+// Signals that would end the process where a failed write should be
+// reported instead: SIGPIPE (a closed pipe) and SIGXFSZ (a file size limit).
+void IgnoreWriteSignals();
+
+// A message about the run, not a finding: "resmerge: " first.
+void Message(std::string_view text);
+
+// The system's words for an errno, with a hint where the words alone do not
+// say what the limit is.
+std::string SystemText(int error);
+
+// Flushes standard output and reports a failure there on standard error;
+// false when it failed.
+bool FinishStandardOutput();
+
+} // namespace resmerge

@@ -1,0 +1,118 @@
+#include "cli/Text.h"
+
+namespace resmerge {
+
+namespace {
+
+constexpr char Hex[] = "0123456789ABCDEF";
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    out += "\\x";
+    out += Hex[c >> 4];
+    out += Hex[c & 0xF];
+}
+
+std::uint32_t Decode(std::string_view s, std::size_t n) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (n == 2)
+        return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
+    if (n == 3)
+        return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+    return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
+}
+
+// Characters a terminal or editor would not show as themselves: C1 controls,
+// the line and paragraph separators, the marks and overrides that reorder
+// text, and the byte-order mark. Shown escaped, a key cannot pose as another.
+bool Invisible(std::uint32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    Utf8Validator v;
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
+        if (!v.Feed(static_cast<unsigned char>(bytes[i])))
+            return 0;
+        if (v.Finish())
+            return i + 1;
+    }
+    return 0;
+}
+
+bool Utf8Validator::Feed(unsigned char c) {
+    if (!valid_)
+        return false;
+    if (pending_ > 0) {
+        if (c < lower_ || c > upper_)
+            return valid_ = false;
+        --pending_;
+        lower_ = 0x80;
+        upper_ = 0xBF;
+        return true;
+    }
+    if (c < 0x80)
+        return true;
+    // The bounds of the second byte rule out overlong forms, surrogates and
+    // code points above U+10FFFF.
+    if (c >= 0xC2 && c <= 0xDF) {
+        pending_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        pending_ = 2;
+        lower_ = c == 0xE0 ? 0xA0 : 0x80;
+        upper_ = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        pending_ = 3;
+        lower_ = c == 0xF0 ? 0x90 : 0x80;
+        upper_ = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return valid_ = false;
+    }
+    return true;
+}
+
+std::string Shown(std::string_view bytes, bool quoted) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || (quoted && c == '"'))
+                out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = c < 0x80 ? 0 : Utf8SequenceLength(bytes.substr(i));
+        if (n == 0 || Invisible(Decode(bytes.substr(i), n))) {
+            for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
+                AppendEscaped(out, static_cast<unsigned char>(bytes[i + j]));
+            i += n == 0 ? 1 : n;
+            continue;
+        }
+        out.append(bytes.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string JsonString(std::string_view bytes) {
+    return JsonText(Shown(bytes));
+}
+
+std::string JsonText(std::string_view shown) {
+    // Shown() leaves only printable characters, so '"' and '\' are the only
+    // ones JSON wants escaped.
+    std::string out = "\"";
+    for (char c : shown) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace resmerge
