@@ -4,6 +4,8 @@
 #include "vcl/Forms.h"
 
 int main() {
+    if (!ui::DesktopSessionAvailable())
+        return 1;
     vcl::TApplication application;
     return ui::RunApplication();
 }

@@ -11,6 +11,13 @@ QString ApplicationTitle();
 // The main window's caption: the title and the version.
 QString WindowCaption();
 
+// True when a window can be shown: a display to connect to, or a platform
+// chosen in QT_QPA_PLATFORM that needs none. Otherwise says in one line on
+// standard error that the program needs a desktop session and how to run it
+// without one, and gives false; Qt itself would abort. Called before the
+// application object is made.
+bool DesktopSessionAvailable();
+
 // Initialises the application object, gives it its title and has it create
 // the main window Form1. A vcl::TApplication must exist.
 void CreateMainWindow();
