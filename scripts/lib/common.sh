@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth xdotool x11-utils fonts-dejavu-core
 )
 
 ensure_packages() {
