@@ -4,6 +4,7 @@
 // with xprop. Run under xvfb-run; without a display every test is skipped.
 #include "table/EntryTable.h"
 #include "tests/support/MainWindow.h"
+#include "tests/vcl/QtPrint.h"
 #include "ui/Startup.h"
 #include "ui/Unit1.h"
 
