@@ -35,8 +35,13 @@ function(rm_add_test name)
     if(ARG_X11)
         find_program(RM_XVFB_RUN xvfb-run)
         if(RM_XVFB_RUN)
-            add_test(NAME ${name} COMMAND ${RM_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                     $<TARGET_FILE:${name}>)
+            # -a alone starts every server at :99, where tests run in
+            # parallel (and other users of the machine) race for the number.
+            # -noreset: the server would otherwise reset when a test's
+            # application disconnects, and refuse the next test's.
+            add_test(NAME ${name} COMMAND sh -c
+                     "exec \"$0\" -a -n $((100 + $$ % 400)) -s '-screen 0 1280x1024x24 -noreset' \"$1\""
+                     ${RM_XVFB_RUN} $<TARGET_FILE:${name}>)
         else()
             add_test(NAME ${name} COMMAND ${name}) # skips without a display
         endif()

@@ -61,6 +61,12 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is missing (Debian: x11-utils, xdotool)";
         }
+        // Qt aborts when the display cannot be reached: ask the server first.
+        QProcess probe;
+        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"),
+                                              QStringLiteral("0"), QStringLiteral("WM_NAME")});
+        if (!probe.waitForFinished(10'000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "the X display " << display << " cannot be reached";
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         MainWindowTest::SetUp();
         ShowAndActivate();
