@@ -46,7 +46,7 @@ function(rm_add_test name)
             add_test(NAME ${name} COMMAND ${name}) # skips without a display
         endif()
         set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=1"
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-x11.supp"
             LABELS x11 TIMEOUT 300)
     else()
         add_test(NAME ${name} COMMAND ${name})
