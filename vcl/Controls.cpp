@@ -507,8 +507,11 @@ public:
 
 private:
     static int TextWidth(const QFontMetrics& metrics, const QString& text) {
-        // The style's text margins on both sides, and the frame of the focus.
-        return metrics.horizontalAdvance(text) + 4 * (metrics.averageCharWidth() / 2 + 1);
+        // A row shows the first line of its text; then the style's text
+        // margins on both sides, and the frame of the focus.
+        const qsizetype lineEnd = text.indexOf(u'\n');
+        return metrics.horizontalAdvance(lineEnd < 0 ? text : text.left(lineEnd)) +
+               4 * (metrics.averageCharWidth() / 2 + 1);
     }
     bool Widen(int width) const {
         if (width <= width_)
