@@ -69,6 +69,8 @@ StartRequest ReadCommandLine(const std::vector<std::string>& arguments) {
         if (Contains(qtOptionsWithValue, name)) {
             if (++i == arguments.size())
                 return Error("the option '" + argument + "' needs a value");
+            if (name == "platform")
+                request.platform = arguments[i];
             continue;
         }
         const std::size_t equals = name.find('=');

@@ -17,6 +17,8 @@ struct StartRequest {
     Action action = Action::Start;
     // Start: the table to load first, made absolute; empty for none.
     std::filesystem::path file;
+    // The value of Qt's -platform option, empty when not given.
+    std::string platform;
     // Error: what was wrong, one line without the program's name.
     std::string error;
 };

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     const app::StartRequest request = app::ReadCommandLine(argc, argv);
     if (const std::optional<int> status = app::AnswerWithoutWindow(request, std::cout, std::cerr))
         return *status;
+    if (!ui::DesktopSessionAvailable(request.platform))
+        return 1;
     vcl::TApplication application(argc, argv);
     return ui::RunApplication(request.file);
 }

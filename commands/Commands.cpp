@@ -18,13 +18,12 @@ std::string Plural(int n, const char* one, const char* many) {
 void ReportReadEnd(const ResourceReader& reader, const std::string& name, int droppedForRoom,
                    LineList& log) {
     if (reader.Failed()) {
-        log.AddItem("Reading " + name + " failed: " + reader.ErrorText() +
-                    "; the records read before the failure are kept");
+        log.AddItem("Read stopped, the records before the failure are kept: " + name + ": " +
+                    reader.ErrorText());
     }
     if (droppedForRoom > 0) {
-        log.AddItem("Table full: " + Plural(droppedForRoom, "record was", "records were") +
-                    " not stored; the table holds at most " +
-                    std::to_string(EntryTable::MaxEntries) + " entries");
+        log.AddItem("Not stored, the table is full at " + std::to_string(EntryTable::MaxEntries) +
+                    " entries: " + Plural(droppedForRoom, "record", "records"));
     }
 }
 
@@ -173,8 +172,8 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     table.ForEachFilled(
         [&](const std::string& key, const std::string& value) { writer.WriteRecord(key, value); });
     if (!writer.Close()) {
-        log.AddItem("Cannot save " + name + ": " + writer.ErrorText() +
-                    "; the file on disk is unchanged");
+        log.AddItem("Not saved, the file on disk is unchanged: " + name + ": " +
+                    writer.ErrorText());
         outcome.status = Outcome::Status::WriteFailed;
         outcome.reason = writer.ErrorText();
         return outcome;

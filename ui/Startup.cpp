@@ -2,6 +2,10 @@
 
 #include "ui/Unit1.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 namespace ui {
 
 QString ApplicationTitle() {
@@ -10,6 +14,33 @@ QString ApplicationTitle() {
 
 QString WindowCaption() {
     return ApplicationTitle() + QStringLiteral(" v 0.1");
+}
+
+namespace {
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+} // namespace
+
+bool DesktopSessionAvailable(std::string_view platformOption) {
+    // -platform on the command line wins over the environment, as in Qt.
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view platform =
+        !platformOption.empty() ? platformOption : (chosen != nullptr ? chosen : "");
+    bool available = true;
+    if (platform.empty())
+        available = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    else if (platform.starts_with("xcb"))
+        available = IsSet("DISPLAY");
+    else if (platform.starts_with("wayland"))
+        available = IsSet("WAYLAND_DISPLAY");
+    if (!available) {
+        std::fputs("resource-merger needs a desktop session (no display is set); without one, "
+                   "run it on a virtual display: xvfb-run resource-merger\n",
+                   stderr);
+    }
+    return available;
 }
 
 void CreateMainWindow() {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string_view>
 
 // The program's start-up, in one place for main(), the tests, the benchmarks
 // and the screenshot: each starts the window exactly as a user gets it.
@@ -12,6 +13,13 @@ namespace ui {
 QString ApplicationTitle();
 // The main window's caption: the title and the version.
 QString WindowCaption();
+
+// True when a window can be shown: a display to connect to, or a platform
+// chosen (-platform, else QT_QPA_PLATFORM) that needs none. Otherwise says in one line on
+// standard error that the program needs a desktop session and how to run it
+// without one, and gives false; Qt itself would abort. Called before the
+// application object is made.
+bool DesktopSessionAvailable(std::string_view platformOption = {});
 
 // Initialises the application object, gives it its title and has it create
 // the main window Form1. A vcl::TApplication must exist.

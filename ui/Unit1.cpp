@@ -68,7 +68,9 @@ void TForm1::LBKeysClick(TObject*) {
 
 void TForm1::Button1Click(TObject*) {
     const int n = LBKeys->ItemIndex();
-    if (table.IsFilled(n))
+    // A value too large to edit shows only its beginning: storing that would
+    // cut the value.
+    if (table.IsFilled(n) && !Memo1->Cut())
         table.Replace(n, Memo1->Text());
 }
 

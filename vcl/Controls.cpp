@@ -2,16 +2,21 @@
 
 #include "vcl/Text.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -195,8 +200,29 @@ void TLabel::Fit() {
 
 // ---- TButton ----
 
-TButton::TButton(TComponent* Owner) : TControl(Owner, new QPushButton) {
-    // Neither a default nor a cancel button: Enter and Esc press nothing.
+namespace {
+
+// Qt's push button takes Return only as the default button of a dialog; ours
+// is pressed by Return (or Enter) whenever it has the focus, as by Space.
+class PushButton : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TButton::TButton(TComponent* Owner) : TControl(Owner, new PushButton) {
+    // Neither a default nor a cancel button: Return elsewhere in the window
+    // and Esc press nothing.
     Button()->setAutoDefault(false);
     Button()->setDefault(false);
     QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
@@ -219,7 +245,78 @@ void TButton::SetCaption(const QString& caption) {
 
 // ---- TMemo ----
 
-TMemo::TMemo(TComponent* Owner) : TControl(Owner, new QPlainTextEdit) {
+namespace {
+
+// The editor with room for a note under its text, shown while the text is cut.
+class MemoEdit : public QPlainTextEdit {
+public:
+    MemoEdit() : note_(new QLabel(this)) {
+        note_->setObjectName(QStringLiteral("CutNote"));
+        note_->setTextFormat(Qt::PlainText);
+        note_->setWordWrap(true);
+        note_->setMargin(2);
+        note_->setAutoFillBackground(true);
+        note_->setBackgroundRole(QPalette::ToolTipBase);
+        note_->setForegroundRole(QPalette::ToolTipText);
+        // Readable on a disabled memo as well.
+        QPalette palette = note_->palette();
+        for (QPalette::ColorRole role : {QPalette::ToolTipBase, QPalette::ToolTipText})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        note_->setPalette(palette);
+        note_->hide();
+    }
+
+    QString Note() const { return note_->text(); }
+    void SetNote(const QString& note) {
+        note_->setText(note);
+        note_->setVisible(!note.isEmpty());
+        Place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        Place();
+    }
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            Place();
+    }
+
+private:
+    // The note takes the bottom of the memo; the text keeps the rest.
+    void Place() {
+        if (note_->text().isEmpty()) {
+            setViewportMargins(0, 0, 0, 0);
+            return;
+        }
+        const QRect area = contentsRect();
+        const int height = std::min(note_->heightForWidth(area.width()), area.height() / 2);
+        setViewportMargins(0, 0, 0, height);
+        note_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    }
+
+    QLabel* note_;
+};
+
+// Steps back from `cut` to the start of a UTF-8 sequence, so that a cut text
+// ends in whole characters.
+std::size_t CharStart(std::string_view bytes, std::size_t cut) {
+    for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() &&
+                    (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
+         ++i)
+        --cut;
+    return cut;
+}
+
+QString Bytes(std::size_t n) {
+    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+}
+
+} // namespace
+
+TMemo::TMemo(TComponent* Owner) : TControl(Owner, new MemoEdit) {
     QPlainTextEdit* e = Editor();
     e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -238,26 +335,48 @@ std::string TMemo::Text() const {
     return BytesFromMemoText(Editor()->document()->toRawText());
 }
 
+std::size_t TMemo::ShownBytes(std::string_view bytes) {
+    // Only the part that can be shown is looked at: a 100 MB value costs no
+    // more than one of MaxEditBytes.
+    const std::size_t room = std::min(bytes.size(), MaxEditBytes);
+    for (std::size_t start = 0; start < room;) {
+        const void* lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+        const std::size_t end =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data())
+                          : bytes.size();
+        if (end - start > MaxEditLineBytes)
+            return CharStart(bytes, std::min(start + MaxEditLineBytes, room));
+        start = end + 1;
+    }
+    return bytes.size() <= MaxEditBytes ? bytes.size() : CharStart(bytes, MaxEditBytes);
+}
+
 void TMemo::SetText(std::string_view bytes) {
-    Editor()->setPlainText(TextFromBytes(bytes));
+    auto* editor = static_cast<MemoEdit*>(Editor());
+    const std::size_t shown = ShownBytes(bytes);
+    cut_ = shown < bytes.size();
+    editor->setReadOnly(cut_);
+    if (cut_) {
+        // Read-only, but the caret still moves through what is shown.
+        editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        editor->SetNote(QStringLiteral("Too large to edit here, shown read-only: the first %1 of "
+                                       "%2 bytes. The memo edits up to %3 bytes, in lines of up "
+                                       "to %4 bytes.")
+                            .arg(Bytes(shown), Bytes(bytes.size()), Bytes(MaxEditBytes),
+                                 Bytes(MaxEditLineBytes)));
+    } else {
+        editor->SetNote(QString());
+    }
+    editor->setPlainText(TextFromBytes(bytes.substr(0, shown)));
+}
+
+QString TMemo::Note() const {
+    return static_cast<const MemoEdit*>(Editor())->Note();
 }
 
 // ---- TListBox ----
 
 namespace {
-
-// Every row the same height, whatever the font asks for.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(QObject* parent, const int& height)
-        : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    const int& height_;
-};
 
 constexpr int DefaultItemHeight = 13;
 
@@ -326,21 +445,145 @@ protected:
     }
 };
 
+// A list box moves its selection but never empties it: Qt's list would clear
+// it on a click beside the items and toggle it off on Ctrl+click or
+// Ctrl+Space on the selected item.
+class ListWidget : public QListWidget {
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QListWidget::selectionCommand(index, event);
+        if (event == nullptr || !selectionModel()->hasSelection())
+            return command;
+        if (!index.isValid() ||
+            (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
 } // namespace
 
+// The size of every row: its height from the font, its width that of the
+// widest line seen, so the horizontal scroll bar reaches the end of each.
+// With rows of one size the view asks for the first row's size only; the
+// widths are found without measuring every line: the longest line in bytes
+// when the rows are laid out, and any wider one as soon as it is painted.
+class ListRows : public QStyledItemDelegate {
+public:
+    ListRows(QListWidget* list, const int& itemHeight)
+        : QStyledItemDelegate(list), list_(list), itemHeight_(itemHeight) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        if (longest_ != nullptr) {
+            Widen(TextWidth(option.fontMetrics, longest_->text()));
+            longest_ = nullptr;
+        }
+        return {width_, TListBox::RowHeightFor(option.font, itemHeight_)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.size() * qsizetype{option.fontMetrics.maxWidth()} > width_ &&
+            Widen(TextWidth(option.fontMetrics, text)))
+            Relayout();
+    }
+
+    void Added(const QListWidgetItem* item, std::size_t bytes) {
+        if (bytes <= longestBytes_)
+            return;
+        longestBytes_ = bytes;
+        longest_ = item;
+        Relayout();
+    }
+    void Cleared() {
+        width_ = 0;
+        longestBytes_ = 0;
+        longest_ = nullptr;
+    }
+
+private:
+    static int TextWidth(const QFontMetrics& metrics, const QString& text) {
+        // A row shows the first line of its text; then the style's text
+        // margins on both sides, and the frame of the focus.
+        const qsizetype lineEnd = text.indexOf(u'\n');
+        return metrics.horizontalAdvance(lineEnd < 0 ? text : text.left(lineEnd)) +
+               4 * (metrics.averageCharWidth() / 2 + 1);
+    }
+    bool Widen(int width) const {
+        if (width <= width_)
+            return false;
+        width_ = width;
+        return true;
+    }
+    // Once, after the events in hand: a Load appends many lines at a time.
+    void Relayout() const {
+        if (relayoutPending_)
+            return;
+        relayoutPending_ = true;
+        QMetaObject::invokeMethod(
+            list_,
+            [this] {
+                relayoutPending_ = false;
+                list_->doItemsLayout();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QListWidget* list_;
+    const int& itemHeight_;
+    mutable int width_ = 0;
+    mutable const QListWidgetItem* longest_ = nullptr;
+    std::size_t longestBytes_ = 0;
+    mutable bool relayoutPending_ = false;
+};
+
+int TListBox::RowHeightFor(const QFont& font, int itemHeight) {
+    // Rows are laid out once per font: keep the last answer.
+    static thread_local QFont lastFont;
+    static thread_local int lastNeed = -1;
+    if (lastNeed < 0 || font != lastFont) {
+        const QFontMetrics metrics(font);
+        // Stacked marks over capitals (Vietnamese) and deep descenders. The
+        // view centres a line of ascent + descent in the row: what sticks out
+        // of either needs room on both sides.
+        const QRect ink = metrics.boundingRect(
+            QString::fromUtf8("\xE1\xBB\xAE\xE1\xBB\x96\xE1\xBA\xAA\xC7\x96\xC3\x85gjpqy"
+                              "\xE1\xBB\xB5"));
+        const int over =
+            std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+        lastNeed = metrics.height() + 2 * over + 2;
+        lastFont = font;
+    }
+    return std::max(itemHeight, lastNeed);
+}
+
 TListBox::TListBox(TComponent* Owner)
-    : TControl(Owner, new QListWidget), itemHeight_(DefaultItemHeight) {
+    : TControl(Owner, new ListWidget), itemHeight_(DefaultItemHeight) {
     QListWidget* list = List();
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
     // Rows of one height let the view skip measuring every item: appending
     // 10,000 keys to a shown list takes milliseconds instead of ~100 ms.
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new FixedRowDelegate(list, itemHeight_));
+    rows_ = new ListRows(list, itemHeight_);
+    list->setItemDelegate(rows_);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->installEventFilter(new FirstKeySelects(list));
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
         if (changingByCode_)
             return;
+        const int selected = ItemIndex();
+        if (selected < 0 && lastSelected_ >= 0 && lastSelected_ < Count()) {
+            // Whatever way Qt found to empty it: the user cannot.
+            SetItemIndex(lastSelected_);
+            return;
+        }
+        lastSelected_ = selected;
         CallFromQt([this] {
             if (OnClick)
                 OnClick(this);
@@ -366,15 +609,23 @@ std::string TListBox::Item(int index) const {
     return item != nullptr ? BytesFromText(item->text()) : std::string();
 }
 
+int TListBox::RowHeight() const {
+    return RowHeightFor(List()->font(), itemHeight_);
+}
+
 void TListBox::AddItem(std::string_view bytes) {
     changingByCode_ = true;
-    List()->addItem(new ByteItem(bytes));
+    auto* item = new ByteItem(bytes);
+    List()->addItem(item);
+    rows_->Added(item, bytes.size());
     changingByCode_ = false;
 }
 
 void TListBox::Clear() {
     changingByCode_ = true;
     List()->clear();
+    rows_->Cleared();
+    lastSelected_ = -1;
     changingByCode_ = false;
 }
 
@@ -392,6 +643,7 @@ void TListBox::SetItemIndex(int index) {
         List()->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     else
         List()->clearSelection();
+    lastSelected_ = ItemIndex();
     changingByCode_ = false;
 }
 

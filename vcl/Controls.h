@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QWidget>
+class QFont;
 class QLabel;
 class QPushButton;
 class QPlainTextEdit;
@@ -18,6 +19,7 @@ class QListWidget;
 namespace vcl {
 
 class TWinControl;
+class ListRows;
 
 // A component that is one widget. Positions are in the parent's client area.
 class TControl : public TComponent {
@@ -100,6 +102,8 @@ private:
     QSize stored_;
 };
 
+// A push button. A focused button is pressed by Space and by Return (or
+// Enter); it is never a default or cancel button.
 class TButton : public TControl {
 public:
     explicit TButton(TComponent* Owner);
@@ -113,26 +117,58 @@ public:
 
 // A plain multi-line editor with word wrap, no scroll bars, Tab moving the
 // focus and Enter inserting a line break.
+//
+// Text layout grows with the square of the length of a line that has no
+// place to break, and with the size of the whole text: a value beyond
+// either limit below is shown cut, read-only, with a note saying so, so that
+// showing any value stays well under a second.
 class TMemo : public TControl {
 public:
+    // The largest text the memo edits, and its longest line, in bytes.
+    static constexpr std::size_t MaxEditBytes = 4 << 20;
+    static constexpr std::size_t MaxEditLineBytes = 16 << 10;
+
     explicit TMemo(TComponent* Owner);
     QPlainTextEdit* Editor() const;
 
     // The whole text as bytes, line breaks as LF.
     std::string Text() const;
+    // Shows `bytes`; a text beyond the limits shows its beginning, read-only.
     void SetText(std::string_view bytes);
+    // True while the memo shows only the beginning of the text last set:
+    // Text() is then not that text.
+    bool Cut() const { return cut_; }
+    // The note shown under a cut text; empty while the whole text is shown.
+    QString Note() const;
+
+    // How many bytes of `bytes` the memo shows: all of them within the
+    // limits, else the beginning up to the first limit it passes, cut
+    // between characters.
+    static std::size_t ShownBytes(std::string_view bytes);
+
+private:
+    bool cut_ = false;
 };
 
-// A single-selection, unsorted list of byte strings with rows of ItemHeight
-// pixels. OnClick runs after every change of the selection that the user makes
-// with the mouse or the keyboard, never for changes made by code.
+// A single-selection, unsorted list of byte strings in rows of one height:
+// ItemHeight pixels, or what the font needs to show its tallest marks, if
+// more. OnClick runs after every change of the selection that the user makes
+// with the mouse or the keyboard, never for changes made by code. Once an
+// item is selected the user can move the selection but not empty it (a click
+// beside the items, Ctrl+click or Ctrl+Space on the selected item change
+// nothing); only code empties it. A line wider than the list is reached with
+// the horizontal scroll bar.
 class TListBox : public TControl {
 public:
     explicit TListBox(TComponent* Owner);
     QListWidget* List() const;
 
+    // The stored height; RowHeight() is the one the rows have.
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int pixels);
+    int RowHeight() const;
+    // The height rows need in `font` to hold every mark of their text.
+    static int RowHeightFor(const QFont& font, int itemHeight);
 
     int Count() const;
     std::string Item(int index) const;
@@ -152,6 +188,9 @@ private:
     int itemHeight_;
     // Set while code changes the items or the selection.
     bool changingByCode_ = false;
+    // The selected row the user last chose, kept should a change empty it.
+    int lastSelected_ = -1;
+    ListRows* rows_;
 };
 
 } // namespace vcl

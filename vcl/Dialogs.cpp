@@ -67,6 +67,9 @@ bool TOpenDialog::Execute() {
 
     QFileDialog dialog(OwnerWindow());
     dialog.setObjectName(Name());
+    // Qt's own dialog on every desktop: a native one (GTK's) keeps a list of
+    // recent files in the user's home, and the program keeps no state.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!title_.isEmpty())
         dialog.setWindowTitle(title_);
     dialog.setAcceptMode(kind_ == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScrollArea>
+#include <QSettings>
 
 namespace vcl {
 
@@ -177,6 +179,12 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     // Only the main form ends the loop, by Terminate() when it closes; a
     // message box or dialog closing last must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program keeps nothing between runs, but Qt's file dialog stores its
+    // folder history and layout in the user's settings (QtProject.conf in
+    // the config folder). User settings go to a path that can never be a
+    // folder, so every such write fails quietly and nothing is read back.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     Application = this;
     SetExceptionHandler([](std::exception_ptr error) { Application->HandleException(error); });
 }
@@ -192,9 +200,11 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("resource-merger"));
-    const QIcon icon(QStringLiteral(":/MAINICON"));
+    // Read as the PNG it is: QIcon would look the name up in the MIME
+    // database first, which costs start-up time.
+    const QPixmap icon(QStringLiteral(":/MAINICON"), "PNG");
     if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
+        QApplication::setWindowIcon(QIcon(icon));
 }
 
 QString TApplication::Title() const {
@@ -202,8 +212,9 @@ QString TApplication::Title() const {
 }
 
 void TApplication::SetTitle(const QString& title) {
+    // Not Qt's application display name: Qt would append it to every
+    // window's title, and each window shows exactly its own caption.
     title_ = title;
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 void TApplication::FormDestroyed(TForm* form) {

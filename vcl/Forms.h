@@ -76,7 +76,8 @@ public:
     void Initialize();
 
     QString Title() const;
-    // Names the application in the desktop and captions its message boxes.
+    // Captions the application's message boxes; windows keep their own
+    // captions, with nothing added.
     void SetTitle(const QString& title);
 
     // Creates a form owned by the application; the first becomes the main form.

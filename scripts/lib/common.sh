@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What a fresh Debian 12 machine lacks to build and run the application alone.
 APP_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libcli11-dev
+    qt6-base-dev qt6-base-dev-tools
     fonts-dejavu-core
 )
 
@@ -14,7 +14,7 @@ APP_PACKAGES=(
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth xdotool x11-utils libxcb1-dev
     lintian appstream desktop-file-utils
 )
 

@@ -141,8 +141,7 @@ TEST_F(Commands, Load_OneRecordMoreThanTheTableHolds_SaysSoAfterReading) {
     ASSERT_EQ(l.size(), 1u + EntryTable::MaxEntries + 1 + 1 + 1);
     EXPECT_EQ(l[l.size() - 3], "v10000"); // the dropped record's value is still logged
     EXPECT_EQ(l[l.size() - 2], "");
-    EXPECT_EQ(l.back(),
-              "Table full: 1 record was not stored; the table holds at most 10000 entries");
+    EXPECT_EQ(l.back(), "Not stored, the table is full at 10000 entries: 1 record");
 }
 
 TEST_F(Commands, Load_ReadError_IsLoggedAndWhatWasReadStays) {
@@ -151,7 +150,9 @@ TEST_F(Commands, Load_ReadError_IsLoggedAndWhatWasReadStays) {
     EXPECT_EQ(table->EntryCount(), 0);
     ASSERT_EQ(log.lines.size(), 3u);
     EXPECT_EQ(log.lines[0], "Clear complete");
-    EXPECT_THAT(log.lines[2], ::testing::StartsWith("Reading /proc/self/mem failed: "));
+    EXPECT_THAT(log.lines[2],
+                ::testing::StartsWith(
+                    "Read stopped, the records before the failure are kept: /proc/self/mem: "));
 }
 
 TEST_F(Commands, NonAsciiFileNameWithBlanks_LoadsAndIsLoggedAsGiven) {
@@ -219,11 +220,9 @@ TEST_F(Commands, Merge_TwoFreeSlotsFiveNewKeys_StoresTwoAndSaysThreeWereDropped)
     EXPECT_EQ(table->EntryCount(), EntryTable::MaxEntries);
     EXPECT_EQ(table->Keys()[EntryTable::MaxEntries - 2], "N1");
     EXPECT_EQ(table->Keys()[EntryTable::MaxEntries - 1], "N2");
-    EXPECT_THAT(
-        log.lines,
-        ElementsAre(
-            "Merging: ", "+++ a", "+++ b",
-            "Table full: 3 records were not stored; the table holds at most 10000 entries"));
+    EXPECT_THAT(log.lines,
+                ElementsAre("Merging: ", "+++ a", "+++ b",
+                            "Not stored, the table is full at 10000 entries: 3 records"));
     ExpectKeysMirrorTable();
 }
 
@@ -326,8 +325,12 @@ TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
     ASSERT_EQ(log.lines.size(), before + 1);
-    EXPECT_THAT(log.lines.back(), ::testing::StartsWith("Cannot save " + target.string() + ": "));
-    EXPECT_THAT(log.lines.back(), ::testing::EndsWith("; the file on disk is unchanged"));
+    EXPECT_THAT(log.lines.back(),
+                ::testing::StartsWith(
+                    "Not saved, the file on disk is unchanged: " + target.string() + ": "));
+    EXPECT_GT(log.lines.back().size(),
+              ("Not saved, the file on disk is unchanged: " + target.string() + ": ").size())
+        << "the reason is missing";
 }
 
 // ---- Outcomes: what a caller without a log learns ----

@@ -253,23 +253,48 @@ TEST_F(Editing, BeforeAnyLoad_ButtonsDoNothingAndTheMemosKeepTheirTexts) {
     EXPECT_EQ(Keys(), Lines{});
 }
 
-TEST_F(Editing, EntriesButNothingSelected_ButtonsDoNothingAndDeselectingShowsQuestionMarks) {
-    Fill({{"A", "one"}});
+TEST_F(Editing, EntriesButNothingSelected_ButtonsDoNothingAndTheSelectionCannotBeEmptied) {
+    Fill({{"A", "one"}, {"B", "two"}});
     Press(F().Button1);
     Press(F().Button2);
     EXPECT_EQ(Table().Values()[0], "one");
     EXPECT_EQ(F().Memo1->Text(), "Memo1");
     EXPECT_EQ(F().Memo2->Text(), "Memo2");
 
+    // Once a key is selected, no click or key of the user's empties the
+    // selection, and the edit in Memo1 survives every attempt.
     ClickKey(0);
+    Retype(QStringLiteral("edited"));
     QListWidget* list = F().LBKeys->List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list->visualItemRect(list->item(0)).center()); // a change of selection too
-    EXPECT_EQ(F().LBKeys->ItemIndex(), -1);
-    EXPECT_EQ(F().Memo1->Text(), "???");
-    EXPECT_EQ(F().Memo2->Text(), "???");
+    const QPoint onSelected = list->visualItemRect(list->item(0)).center();
+    const QPoint belowItems(list->viewport()->width() / 2, list->viewport()->height() - 5);
+    ASSERT_FALSE(list->indexAt(belowItems).isValid());
+    const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
+        {"Ctrl+click on the selected key",
+         [&] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onSelected);
+         }},
+        {"a click below the keys",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowItems); }},
+        {"Ctrl+click below the keys",
+         [&] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, belowItems);
+         }},
+        {"Ctrl+Space on the selected key",
+         [&] { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    for (const auto& [what, attempt] : attempts) {
+        attempt();
+        EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << what;
+        EXPECT_EQ(F().Memo1->Text(), "edited") << what << ": LBKeysClick ran";
+        EXPECT_EQ(F().Memo2->Text(), "one") << what;
+    }
     Press(F().Button1);
-    EXPECT_EQ(Table().Values()[0], "one");
+    EXPECT_EQ(Table().Values()[0], "edited");
+    // Moving it still works.
+    KeyInList(Qt::Key_Down);
+    EXPECT_EQ(F().LBKeys->ItemIndex(), 1);
+    EXPECT_EQ(F().Memo1->Text(), "two");
 }
 
 TEST_F(Editing, KeyWithoutAFilledSlot_ShowsQuestionMarksAndIsNotEdited) {

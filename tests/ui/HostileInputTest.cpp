@@ -126,8 +126,7 @@ TEST_F(HostileInput, AMillionRecords_FillTheTableAndCountTheRest) {
     // "Clear complete", a million values, the empty last record, the count.
     EXPECT_EQ(Form1->LBLog->Count(), 1 + 1'000'000 + 1 + 1);
     EXPECT_EQ(Form1->LBLog->Item(1'000'000), "v999999");
-    EXPECT_EQ(LastLogLine(), "Table full: 990000 records were not stored; the table holds at "
-                             "most 10000 entries");
+    EXPECT_EQ(LastLogLine(), "Not stored, the table is full at 10000 entries: 990000 records");
     ExpectWindowUsable();
 }
 
@@ -236,8 +235,8 @@ TEST_F(HostileInput, AFailingWrite_KeepsTheOldFileAndSaysWhy) {
         SaveWithKeys(target);
     }
     EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
-    EXPECT_THAT(LastLogLine(), StartsWith("Cannot save " + target.string() + ": "));
-    EXPECT_THAT(LastLogLine(), HasSubstr("the file on disk is unchanged"));
+    EXPECT_THAT(LastLogLine(),
+                StartsWith("Not saved, the file on disk is unchanged: " + target.string() + ": "));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 2);
     ExpectWindowUsable();
 }

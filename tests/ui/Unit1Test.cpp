@@ -73,7 +73,10 @@ template <typename T> void WhenModalShows(std::function<void(T*)> act) {
 TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
     ShowAndActivate();
     EXPECT_EQ(Window()->windowTitle(), Title + QStringLiteral(" v 0.1"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), Title);
+    // Qt appends the application display name to every window title: the
+    // title must not be it (the window manager reads titles under X11).
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), Title);
+    EXPECT_EQ(vcl::Application->Title(), Title);
     EXPECT_EQ(Focused(), Form1->Memo1->Widget());
     EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
     EXPECT_EQ(Form1->Memo2->Text(), "Memo2");
@@ -197,13 +200,14 @@ TEST_F(MainWindow, Controls_HaveTheirStoredPlaceTextTabOrderAndState) {
     }
     for (vcl::TListBox* list : {f.LBKeys, f.LBLog}) {
         EXPECT_EQ(list->ItemHeight(), 13);
+        EXPECT_GE(list->RowHeight(), 13);
         EXPECT_TRUE(list->List()->uniformItemSizes());
         EXPECT_EQ(list->List()->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_FALSE(list->List()->isSortingEnabled());
     }
     for (vcl::TButton* button : {f.Button1, f.Button2}) {
         EXPECT_FALSE(button->Button()->isDefault());
-        EXPECT_FALSE(button->Button()->autoDefault());
+        EXPECT_FALSE(button->Button()->autoDefault()); // Return in Memo1 presses nothing
     }
 }
 

@@ -216,13 +216,16 @@ TEST_F(ListBoxTest, TextSetThroughQt_IsWhatTheItemShows) {
     EXPECT_EQ(list_.Item(2), "gamma");
 }
 
-TEST_F(ListBoxTest, Rows_AreItemHeightPixelsHighAndUniform) {
-    for (int height : {13, 20}) {
+TEST_F(ListBoxTest, Rows_AreItemHeightOrWhatTheFontNeedsAndUniform) {
+    const int fontNeeds = TListBox::RowHeightFor(list_.List()->font(), 0);
+    for (int height : {13, fontNeeds + 7}) {
         list_.SetItemHeight(height);
-        for (int row = 0; row < list_.Count(); ++row)
-            EXPECT_EQ(list_.List()->visualItemRect(list_.List()->item(row)).height(), height);
+        const int row = std::max(height, fontNeeds);
+        EXPECT_EQ(list_.RowHeight(), row);
+        for (int i = 0; i < list_.Count(); ++i)
+            EXPECT_EQ(list_.List()->visualItemRect(list_.List()->item(i)).height(), row);
         EXPECT_EQ(list_.List()->visualItemRect(list_.List()->item(2)).top(),
-                  list_.List()->visualItemRect(list_.List()->item(0)).top() + 2 * height);
+                  list_.List()->visualItemRect(list_.List()->item(0)).top() + 2 * row);
     }
     EXPECT_TRUE(list_.List()->uniformItemSizes());
 }

@@ -1,0 +1,199 @@
+// What only a real X server shows, with real input events: the titles the
+// window manager reads, mouse clicks on the key list and Return on a
+// focused button, all sent through the server with xdotool and read back
+// with xprop. Run under xvfb-run; without a display every test is skipped.
+#include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
+#include "tests/vcl/QtPrint.h"
+#include "ui/Startup.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs an X tool and gives what it printed; fails the test when it fails.
+QString RunTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(10'000) || process.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " " << arguments.join(u' ').toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window's title as the window manager reads it, from one property.
+QString TitleProperty(QWidget* window, const char* property) {
+    const QString out =
+        RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QString::fromLatin1(property)});
+    // _NET_WM_NAME(UTF8_STRING) = "the title"
+    const qsizetype start = out.indexOf(QStringLiteral(" = \""));
+    if (start < 0)
+        return QStringLiteral("<no %1>").arg(QString::fromLatin1(property));
+    return out.mid(start + 4).trimmed().chopped(1);
+}
+
+class X11 : public testing_support::MainWindowTest {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "no X display: run under xvfb-run (scripts/test does)";
+        for (const char* tool : {"xprop", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is missing (Debian: x11-utils, xdotool)";
+        }
+        // Qt aborts when the display cannot be reached: ask the server first.
+        QProcess probe;
+        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"),
+                                              QStringLiteral("0"), QStringLiteral("WM_NAME")});
+        if (!probe.waitForFinished(10'000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "the X display " << display << " cannot be reached";
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        MainWindowTest::SetUp();
+        ShowAndActivate();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+
+    static TForm1& F() { return *Form1; }
+    static QMainWindow* Window() { return Form1->Window(); }
+    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
+        EntryTable::Fill fill(Unit1::Table());
+        for (const auto& [key, value] : records) {
+            fill.Store(key, value);
+            F().LBKeys->AddItem(key);
+        }
+    }
+
+    // A real click, through the X server, at `pos` in `widget`. Waits until
+    // the widget has had it.
+    static void RealClick(QWidget* widget, QPoint pos, bool ctrl = false) {
+        const QPoint at = widget->mapTo(widget->window(), pos);
+        Presses counter(widget);
+        QStringList args = {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                            QString::number(widget->window()->winId()), QString::number(at.x()),
+                            QString::number(at.y())};
+        if (ctrl)
+            args << QStringLiteral("keydown") << QStringLiteral("ctrl");
+        args << QStringLiteral("click") << QStringLiteral("1");
+        if (ctrl)
+            args << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        RunTool(QStringLiteral("xdotool"), args);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.releases > 0; }, 5000))
+            << "the click did not arrive";
+        QTest::qWait(20);
+    }
+    // A real key press through the X server, to the focused widget.
+    static void RealKey(const char* key) {
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+    }
+
+    // Counts mouse releases on a widget.
+    struct Presses : QObject {
+        explicit Presses(QWidget* w) : widget(w) { widget->installEventFilter(this); }
+        ~Presses() override { widget->removeEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            releases += event->type() == QEvent::MouseButtonRelease;
+            return false;
+        }
+        QWidget* widget;
+        int releases = 0;
+    };
+};
+
+TEST_F(X11, Titles_AreExactlyTheCaptions) {
+    const QString caption = ui::WindowCaption();
+    EXPECT_EQ(TitleProperty(Window(), "_NET_WM_NAME"), caption);
+    EXPECT_EQ(TitleProperty(Window(), "WM_NAME"), caption);
+
+    // The open dialog has its own title; a message box has the application's.
+    QString dialogNetName, dialogName, boxNetName;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialogNetName = TitleProperty(dialog, "_NET_WM_NAME");
+        dialogName = TitleProperty(dialog, "WM_NAME");
+        dialog->reject();
+    });
+    F().OpenDialog1->Execute();
+    EXPECT_EQ(dialogNetName, QStringLiteral("Open Resource File"));
+    EXPECT_EQ(dialogName, QStringLiteral("Open Resource File"));
+
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        boxNetName = TitleProperty(box, "_NET_WM_NAME");
+        box->accept();
+    });
+    vcl::Application->ShowException(vcl::Exception(QStringLiteral("A failure")));
+    EXPECT_EQ(boxNetName, ui::ApplicationTitle());
+}
+
+TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
+    Fill({{"A", "one"}, {"B", "two"}});
+    QListWidget* list = F().LBKeys->List();
+    QWidget* viewport = list->viewport();
+    RealClick(viewport, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(F().LBKeys->ItemIndex(), 0);
+    ASSERT_EQ(F().Memo1->Text(), "one");
+    F().Memo1->Editor()->setPlainText(QStringLiteral("edited"));
+
+    const QPoint below(viewport->width() / 2, viewport->height() - 10);
+    ASSERT_FALSE(list->indexAt(below).isValid());
+    RealClick(viewport, below);
+    EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "a click below the keys";
+    RealClick(viewport, list->visualItemRect(list->item(0)).center(), true);
+    EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "Ctrl+click on the selected key";
+    EXPECT_EQ(F().Memo1->Text(), "edited") << "LBKeysClick ran";
+
+    RealClick(viewport, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(F().LBKeys->ItemIndex(), 1);
+    EXPECT_EQ(F().Memo1->Text(), "two");
+}
+
+TEST_F(X11, RealReturn_PressesTheFocusedButtonButNotFromMemo1) {
+    Fill({{"K", "v"}});
+    QListWidget* list = F().LBKeys->List();
+    RealClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(F().Memo1->Text(), "v");
+
+    // Return in Memo1: a line break, no button.
+    F().Memo1->Editor()->setFocus();
+    F().Memo1->Editor()->moveCursor(QTextCursor::End);
+    RealKey("Return");
+    ASSERT_TRUE(QTest::qWaitFor([] { return F().Memo1->Text() == "v\n"; }, 5000))
+        << "Return did not reach Memo1: " << F().Memo1->Text();
+    EXPECT_EQ(Unit1::Table().Values()[0], "v");
+
+    F().Button1->Widget()->setFocus();
+    RealKey("Return");
+    EXPECT_TRUE(QTest::qWaitFor([] { return Unit1::Table().Values()[0] == "v\n"; }, 5000))
+        << "Return on Update Value String did not press it";
+
+    F().Button2->Widget()->setFocus();
+    RealKey("KP_Enter");
+    EXPECT_TRUE(QTest::qWaitFor([] { return Unit1::Table().Values()[0] == "v"; }, 5000))
+        << "Enter on Revert did not press it";
+}
+
+} // namespace
