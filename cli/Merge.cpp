@@ -337,6 +337,9 @@ bool Save(const EntryTable& table, const std::string& output, LineList& log) {
                      : "") +
                 "; the file is unchanged");
         return false;
+    case Status::Damaged:
+        Message(output + ": writing failed: " + saved.reason);
+        return false;
     default:
         return true;
     }

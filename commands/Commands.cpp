@@ -172,9 +172,12 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     table.ForEachFilled(
         [&](const std::string& key, const std::string& value) { writer.WriteRecord(key, value); });
     if (!writer.Close()) {
-        log.AddItem("Not saved, the file on disk is unchanged: " + name + ": " +
-                    writer.ErrorText());
-        outcome.status = Outcome::Status::WriteFailed;
+        // Only a write into the file itself, failing after the old bytes
+        // began to be overwritten, can leave it other than it was.
+        log.AddItem((writer.Damaged() ? "Not saved, the file may be damaged: "
+                                      : "Not saved, the file on disk is unchanged: ") +
+                    name + ": " + writer.ErrorText());
+        outcome.status = writer.Damaged() ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
         outcome.reason = writer.ErrorText();
         return outcome;
     }

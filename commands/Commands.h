@@ -14,12 +14,13 @@ namespace commands {
 // script needs an exit status). The window ignores it: the log says it all.
 struct Outcome {
     enum class Status {
-        Done,       // the command ran to its end
-        Cancelled,  // the prompt was cancelled
-        CannotOpen, // the file could not be opened; nothing was read or written
-        ReadFailed, // reading stopped early; the records read before stay stored
-        Refused,    // Save: a record the format cannot carry; nothing was written
-        WriteFailed // Save: writing or replacing failed; the old file is intact
+        Done,        // the command ran to its end
+        Cancelled,   // the prompt was cancelled
+        CannotOpen,  // the file could not be opened; nothing was read or written
+        ReadFailed,  // reading stopped early; the records read before stay stored
+        Refused,     // Save: a record the format cannot carry; nothing was written
+        WriteFailed, // Save: writing or replacing failed; the old file is intact
+        Damaged      // Save: writing into the file itself failed midway
     };
 
     Status status = Status::Done;

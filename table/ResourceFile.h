@@ -84,6 +84,8 @@ public:
     bool Close();
 
     const std::string& ErrorText() const { return errorText_; }
+    // Close failed after the old bytes had started to be overwritten.
+    bool Damaged() const { return damaged_; }
 
 private:
     enum class Mode { Closed, Replace, InPlace };
@@ -102,5 +104,6 @@ private:
     std::string temporaryName_; // in that folder, while it exists
     std::string buffer_;
     bool failed_ = false;
+    bool damaged_ = false;
     std::string errorText_;
 };

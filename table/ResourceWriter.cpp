@@ -112,6 +112,7 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
     buffer_.clear();
     failed_ = false;
     errorText_.clear();
+    damaged_ = false;
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -270,6 +271,7 @@ bool ResourceWriter::CloseInPlace() {
     if (error == 0 && ::fsync(fd_) != 0)
         error = errno;
     if (error != 0) {
+        damaged_ = true;
         Fail(SystemMessage(error) + "; the file was being overwritten and may be damaged");
         return false;
     }
