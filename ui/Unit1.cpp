@@ -4,11 +4,42 @@
 #include "table/EntryTable.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
+#include "vcl/Encoding.h"
+
+#include <optional>
 
 namespace {
 // Static storage: constructed before main() creates the application object,
 // destroyed after it has destroyed the window.
 EntryTable table;
+
+// How the table's keys and values are shown: decided by the file it came
+// from, UTF-8 when empty.
+const vcl::Encoding* tableEncoding = &vcl::Encoding::Utf8();
+
+// The key list, the log and the memos show the table's bytes in `encoding`.
+// Load and merge change it only after the last record: the lists make an
+// item's text when they paint it, and nothing paints before the handler
+// returns, so nothing of the file is ever shown in another encoding.
+void ShowTableAs(TForm1& form, const vcl::Encoding& encoding) {
+    tableEncoding = &encoding;
+    form.LBKeys->SetEncoding(encoding);
+    form.LBLog->SetEncoding(encoding);
+    form.Memo1->SetEncoding(encoding);
+    form.Memo2->SetEncoding(encoding);
+}
+
+// After a file was read into an empty table: the table takes the file's
+// encoding, and the user is told when it is not UTF-8.
+void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
+    if (!read.ReadNonUtf8()) {
+        ShowTableAs(form, vcl::Encoding::Utf8());
+        return;
+    }
+    const vcl::Encoding& legacy = vcl::Encoding::ForUserLocale();
+    ShowTableAs(form, legacy);
+    log.AddItem("Shown as " + legacy.Name() + ": the file is not UTF-8");
+}
 } // namespace
 
 EntryTable& Unit1::Table() {
@@ -29,7 +60,10 @@ void TForm1::ALoadResExecute(TObject*) {
     AClear->Execute();
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
-    commands::Load(table, keys, log, dialog);
+    const commands::Outcome loaded = commands::Load(table, keys, log, dialog);
+    if (loaded.status != commands::Outcome::Status::Cancelled &&
+        loaded.status != commands::Outcome::Status::CannotOpen)
+        TakeEncodingOf(*this, loaded, log);
 }
 
 void TForm1::ASaveResExecute(TObject*) {
@@ -41,6 +75,7 @@ void TForm1::ASaveResExecute(TObject*) {
 void TForm1::AClearExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
+    ShowTableAs(*this, vcl::Encoding::Utf8());
 }
 
 void TForm1::LBKeysClick(TObject*) {
@@ -56,8 +91,16 @@ void TForm1::LBKeysClick(TObject*) {
 
 void TForm1::Button1Click(TObject*) {
     const int n = LBKeys->ItemIndex();
-    if (table.IsFilled(n))
-        table.Replace(n, Memo1->Text());
+    if (!table.IsFilled(n))
+        return;
+    // A value holds one encoding: what the table's cannot write is not
+    // stored, and stays in the memo for the user to change.
+    if (const std::optional<char32_t> c = Memo1->Unwritable()) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*c) +
+                       " cannot be written in " + tableEncoding->Name());
+        return;
+    }
+    table.Replace(n, Memo1->Text());
 }
 
 void TForm1::Button2Click(TObject*) {
@@ -69,5 +112,20 @@ void TForm1::Button2Click(TObject*) {
 void TForm1::ALoadAndMergeExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
-    commands::LoadAndMerge(table, keys, log, dialog);
+    const bool wasEmpty = table.EntryCount() == 0;
+    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
+    if (merged.status == commands::Outcome::Status::Cancelled ||
+        merged.status == commands::Outcome::Status::CannotOpen)
+        return;
+    if (wasEmpty) {
+        TakeEncodingOf(*this, merged, log);
+        return;
+    }
+    // The table keeps its encoding: the merged bytes are kept as they are.
+    const vcl::Encoding& fileEncoding =
+        merged.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
+    if (&fileEncoding != tableEncoding) {
+        log.AddItem("Shown as " + tableEncoding->Name() + " like the table: the merged file is " +
+                    fileEncoding.Name());
+    }
 }

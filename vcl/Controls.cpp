@@ -235,11 +235,15 @@ QPlainTextEdit* TMemo::Editor() const {
 std::string TMemo::Text() const {
     // toPlainText() would rewrite CR, U+00A0 and the separators; the raw text
     // keeps every character the conversion put in.
-    return BytesFromMemoText(Editor()->document()->toRawText());
+    return encoding_->FromText(TextOfMemo(Editor()->document()->toRawText()));
 }
 
 void TMemo::SetText(std::string_view bytes) {
-    Editor()->setPlainText(TextFromBytes(bytes));
+    Editor()->setPlainText(encoding_->ToText(bytes));
+}
+
+std::optional<char32_t> TMemo::Unwritable() const {
+    return encoding_->FirstUnwritable(TextOfMemo(Editor()->document()->toRawText()));
 }
 
 // ---- TListBox ----
@@ -264,6 +268,12 @@ constexpr int DefaultItemHeight = 13;
 // A line longer than this is shown cut, with its full length: no one reads a
 // megabyte in a list row, and laying it out would stall the window.
 constexpr std::size_t MaxShownBytes = 64 * 1024;
+
+// The list a TListBox owns: the encoding its items are shown in.
+class EncodedList : public QListWidget {
+public:
+    const Encoding* encoding = &Encoding::Utf8();
+};
 
 // A list item that keeps its line as bytes and makes the text only when the
 // view asks for it. A QString in every item would take twice the bytes of the
@@ -292,7 +302,11 @@ public:
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
             // Text set later through Qt's own API takes precedence.
             QVariant set = QListWidgetItem::data(role);
-            return set.isValid() ? set : QVariant(TextFromBytes({bytes_.get(), size_}));
+            if (set.isValid())
+                return set;
+            const auto* list = static_cast<const EncodedList*>(listWidget());
+            const Encoding& encoding = list != nullptr ? *list->encoding : Encoding::Utf8();
+            return QVariant(encoding.ToText({bytes_.get(), size_}));
         }
         return QListWidgetItem::data(role);
     }
@@ -329,7 +343,7 @@ protected:
 } // namespace
 
 TListBox::TListBox(TComponent* Owner)
-    : TControl(Owner, new QListWidget), itemHeight_(DefaultItemHeight) {
+    : TControl(Owner, new EncodedList), itemHeight_(DefaultItemHeight) {
     QListWidget* list = List();
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
@@ -363,7 +377,7 @@ int TListBox::Count() const {
 
 std::string TListBox::Item(int index) const {
     const QListWidgetItem* item = List()->item(index);
-    return item != nullptr ? BytesFromText(item->text()) : std::string();
+    return item != nullptr ? TextEncoding().FromText(item->text()) : std::string();
 }
 
 void TListBox::AddItem(std::string_view bytes) {
@@ -376,6 +390,20 @@ void TListBox::Clear() {
     changingByCode_ = true;
     List()->clear();
     changingByCode_ = false;
+}
+
+void TListBox::SetEncoding(const Encoding& encoding) {
+    auto* list = static_cast<EncodedList*>(List());
+    if (list->encoding == &encoding)
+        return;
+    list->encoding = &encoding;
+    // The view keeps no text: a new layout and paint show the items anew.
+    list->doItemsLayout();
+    list->viewport()->update();
+}
+
+const Encoding& TListBox::TextEncoding() const {
+    return *static_cast<const EncodedList*>(List())->encoding;
 }
 
 int TListBox::ItemIndex() const {
