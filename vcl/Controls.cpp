@@ -292,6 +292,7 @@ public:
         }
         // Exactly sized and without a capacity field: this object exists once
         // per line.
+        shown_ = static_cast<std::uint32_t>(bytes.size());
         size_ = static_cast<std::uint32_t>(bytes.size() + cutNote.size());
         bytes_ = std::make_unique_for_overwrite<char[]>(size_);
         std::copy(bytes.begin(), bytes.end(), bytes_.get());
@@ -306,13 +307,17 @@ public:
                 return set;
             const auto* list = static_cast<const EncodedList*>(listWidget());
             const Encoding& encoding = list != nullptr ? *list->encoding : Encoding::Utf8();
-            return QVariant(encoding.ToText({bytes_.get(), size_}));
+            QString text = encoding.ToText({bytes_.get(), shown_});
+            if (shown_ < size_) // the cut note, our own text
+                text += TextFromBytes({bytes_.get() + shown_, size_ - shown_});
+            return QVariant(text);
         }
         return QListWidgetItem::data(role);
     }
 
 private:
     std::unique_ptr<char[]> bytes_;
+    std::uint32_t shown_ = 0; // the line's bytes; after them, a cut note
     std::uint32_t size_ = 0;
 };
 

@@ -237,6 +237,15 @@ TEST_F(TextThroughWidgets, ListItemsAlreadyShown_AreShownAnewInAnotherEncoding) 
     EXPECT_EQ(list_->List()->item(0)->text(), Utf16(u"caf\xdce9"));
 }
 
+TEST_F(TextThroughWidgets, LongLineInACodePage_IsCutWithTheNoteInOurOwnText) {
+    list_->SetEncoding(*vcl::Encoding::CodePage(1252));
+    list_->AddItem(std::string(100'000, '\xe9'));
+    const QString text = list_->List()->item(0)->text();
+    EXPECT_EQ(text.left(2), QStringLiteral("\u00e9\u00e9"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\u2026 (100000 bytes)")))
+        << text.right(20).toStdString();
+}
+
 TEST_F(TextThroughWidgets, MemoInACodePage_WritesTypedLettersInIt) {
     memo_->SetEncoding(*vcl::Encoding::CodePage(1252));
     memo_->SetText("caf\xe9");
