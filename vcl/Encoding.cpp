@@ -228,6 +228,60 @@ char32_t CharacterAt(const QString& text, qsizetype i, qsizetype& units) {
 
 } // namespace
 
+namespace {
+
+void AppendCode(std::string& out, BytesCode code) {
+    if (code < 0x200) {
+        out.push_back(static_cast<char>(code & 0xFF));
+    } else {
+        out.push_back(static_cast<char>(code >> 8));
+        out.push_back(static_cast<char>(code & 0xFF));
+    }
+}
+
+// Appends the bytes of `c` to `out`; false, leaving `out` as it was, when
+// the code page has none. A letter the code page lacks as one character may
+// still be written as a letter it has and combining accents, as Vietnamese
+// is in Windows-1258 ("\u1ebf" as "\u00ea" and U+0301): its canonical
+// decomposition, recomposed as far as the code page has the base letter.
+bool AppendCharacter(const std::vector<BytesCode>& bytesOf, char32_t c, std::string& out) {
+    if (c > 0xFFFF)
+        return false;
+    if (IsEscape(static_cast<char16_t>(c))) {
+        out.push_back(static_cast<char>(c - EscapeBase));
+        return true;
+    }
+    if (bytesOf[c] != 0) {
+        AppendCode(out, bytesOf[c]);
+        return true;
+    }
+    if (QChar::decompositionTag(c) != QChar::Canonical)
+        return false;
+    const QString parts =
+        QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_D);
+    for (qsizetype k = parts.size() - 1; k > 0; --k) {
+        const QString base = parts.left(k).normalized(QString::NormalizationForm_C);
+        if (base.size() != 1 || bytesOf[base[0].unicode()] == 0)
+            continue;
+        std::string bytes;
+        AppendCode(bytes, bytesOf[base[0].unicode()]);
+        bool all = true;
+        for (qsizetype j = k; j < parts.size() && all; ++j) {
+            const char16_t mark = parts[j].unicode();
+            all = !QChar::isSurrogate(mark) && bytesOf[mark] != 0;
+            if (all)
+                AppendCode(bytes, bytesOf[mark]);
+        }
+        if (all) {
+            out += bytes;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string Encoding::FromText(const QString& text) const {
     if (IsUtf8())
         return BytesFromText(text);
@@ -235,20 +289,8 @@ std::string Encoding::FromText(const QString& text) const {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
-        const char32_t c = CharacterAt(text, i, units);
-        if (c <= 0xFFFF && IsEscape(static_cast<char16_t>(c))) {
-            out.push_back(static_cast<char>(c - EscapeBase));
-            continue;
-        }
-        const BytesCode code = c <= 0xFFFF ? t.bytesOf[c] : 0;
-        if (code == 0) {
+        if (!AppendCharacter(t.bytesOf, CharacterAt(text, i, units), out))
             out.push_back('?');
-        } else if (code < 0x200) {
-            out.push_back(static_cast<char>(code & 0xFF));
-        } else {
-            out.push_back(static_cast<char>(code >> 8));
-            out.push_back(static_cast<char>(code & 0xFF));
-        }
     }
     return out;
 }
@@ -257,10 +299,12 @@ std::optional<char32_t> Encoding::FirstUnwritable(const QString& text) const {
     if (IsUtf8())
         return std::nullopt;
     const Tables& t = Map();
+    std::string scratch;
     for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
         const char32_t c = CharacterAt(text, i, units);
-        if (c > 0xFFFF || (!IsEscape(static_cast<char16_t>(c)) && t.bytesOf[c] == 0))
+        if (!AppendCharacter(t.bytesOf, c, scratch))
             return c;
+        scratch.clear();
     }
     return std::nullopt;
 }
@@ -333,7 +377,9 @@ const Encoding& Encoding::ForLocale(std::string_view locale) {
         else if (c == '@')
             part = &modifier;
         else if (part != nullptr)
-            part->push_back(part == &territory ? c : static_cast<char>(std::tolower(c)));
+            part->push_back(part == &territory
+                                ? c
+                                : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return *CodePage(CodePageOf(language, territory, modifier));
 }

@@ -83,13 +83,14 @@ TEST(Encoding, RandomStrings_RoundTripInEveryEncoding) {
 }
 
 // The other way round: a character a code page can write, written and shown
-// again, is itself. So a letter the user types is stored as the byte or pair
-// that shows that letter, and never as one that shows another.
+// again, is itself, or (a letter the code page has only with a combining
+// accent) the same letter decomposed. So a letter the user types is stored as
+// bytes that show that letter, and never as ones that show another.
 TEST(Encoding, EveryWritableCharacter_IsShownAgainAsItself) {
     for (int number : Encoding::CodePages()) {
         const Encoding& e = Cp(number);
         SCOPED_TRACE(e.Name());
-        int writable = 0;
+        int writable = 0, decomposed = 0;
         for (char32_t c = 0; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
@@ -100,14 +101,30 @@ TEST(Encoding, EveryWritableCharacter_IsShownAgainAsItself) {
                 continue;
             }
             ++writable;
-            ASSERT_LE(bytes.size(), 2u);
-            if (!vcl::MemoRewrites(c)) {
-                ASSERT_EQ(e.ToText(bytes), text) << "U+" << std::hex << static_cast<unsigned>(c);
-            }
+            if (vcl::MemoRewrites(c))
+                continue;
+            const QString shown = e.ToText(bytes);
+            if (shown == text)
+                continue;
+            ++decomposed;
+            ASSERT_EQ(shown.normalized(QString::NormalizationForm_D),
+                      text.normalized(QString::NormalizationForm_D))
+                << "U+" << std::hex << static_cast<unsigned>(c);
         }
         // ASCII and most of the upper half, or thousands of ideographs.
         EXPECT_GE(writable, 200);
+        if (number == 1258) {
+            EXPECT_GT(decomposed, 100) << "Vietnamese letters with two marks";
+        }
     }
+}
+
+TEST(Encoding, VietnameseLetterWithTwoMarks_IsWrittenAsBaseLetterAndAccent) {
+    const Encoding& vietnamese = Cp(1258);
+    EXPECT_EQ(vietnamese.FromText(QStringLiteral("\u1ebf")), "\xea\xec");
+    EXPECT_EQ(vietnamese.ToText("\xea\xec"), QStringLiteral("\u00ea\u0301"));
+    EXPECT_EQ(vietnamese.FromText(QStringLiteral("\u00e1")), "\xe1") << "one byte where it has one";
+    EXPECT_EQ(Cp(1252).FirstUnwritable(QStringLiteral("\u1ebf")), U'\u1ebf');
 }
 
 // ---- What the user sees ----
