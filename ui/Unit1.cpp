@@ -13,16 +13,17 @@ namespace {
 // destroyed after it has destroyed the window.
 EntryTable table;
 
-// How the table's keys and values are shown: decided by the file it came
-// from, UTF-8 when empty.
-const vcl::Encoding* tableEncoding = &vcl::Encoding::Utf8();
+// The table's encoding is the one its key list shows it in: decided by the
+// file it came from, UTF-8 when emptied.
+const vcl::Encoding& TableEncoding(const TForm1& form) {
+    return form.LBKeys->TextEncoding();
+}
 
 // The key list, the log and the memos show the table's bytes in `encoding`.
 // Load and merge change it only after the last record: the lists make an
 // item's text when they paint it, and nothing paints before the handler
 // returns, so nothing of the file is ever shown in another encoding.
 void ShowTableAs(TForm1& form, const vcl::Encoding& encoding) {
-    tableEncoding = &encoding;
     form.LBKeys->SetEncoding(encoding);
     form.LBLog->SetEncoding(encoding);
     form.Memo1->SetEncoding(encoding);
@@ -97,7 +98,7 @@ void TForm1::Button1Click(TObject*) {
     // stored, and stays in the memo for the user to change.
     if (const std::optional<char32_t> c = Memo1->Unwritable()) {
         LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*c) +
-                       " cannot be written in " + tableEncoding->Name());
+                       " cannot be written in " + TableEncoding(*this).Name());
         return;
     }
     table.Replace(n, Memo1->Text());
@@ -124,8 +125,9 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
     // The table keeps its encoding: the merged bytes are kept as they are.
     const vcl::Encoding& fileEncoding =
         merged.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
-    if (&fileEncoding != tableEncoding) {
-        log.AddItem("Shown as " + tableEncoding->Name() + " like the table: the merged file is " +
+    const vcl::Encoding& tableEncoding = TableEncoding(*this);
+    if (&fileEncoding != &tableEncoding) {
+        log.AddItem("Shown as " + tableEncoding.Name() + " like the table: the merged file is " +
                     fileEncoding.Name());
     }
 }
