@@ -273,6 +273,13 @@ constexpr std::size_t MaxShownBytes = 64 * 1024;
 class EncodedList : public QListWidget {
 public:
     const Encoding* encoding = &Encoding::Utf8();
+    // The view keeps no text: the next layout and paint show the items anew.
+    // A Load changes the encoding right after appending, when a layout is
+    // due anyway: this one joins it.
+    void ShowAnew() {
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
 };
 
 // A list item that keeps its line as bytes and makes the text only when the
@@ -402,9 +409,7 @@ void TListBox::SetEncoding(const Encoding& encoding) {
     if (list->encoding == &encoding)
         return;
     list->encoding = &encoding;
-    // The view keeps no text: a new layout and paint show the items anew.
-    list->doItemsLayout();
-    list->viewport()->update();
+    list->ShowAnew();
 }
 
 const Encoding& TListBox::TextEncoding() const {
