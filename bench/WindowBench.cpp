@@ -57,6 +57,28 @@ void BM_MemoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoRoundTrip)->Arg(1 << 10)->Arg(1 << 17)->Unit(benchmark::kMicrosecond);
 
+// The same in a code page (arg): 128 KiB of its letters, a pair it does not
+// map back and a byte it leaves undefined.
+void BM_MemoRoundTripInCodePage(benchmark::State& state) {
+    const vcl::Encoding& encoding = *vcl::Encoding::CodePage(static_cast<int>(state.range(0)));
+    vcl::TMemo memo(nullptr);
+    memo.SetEncoding(encoding);
+    memo.SetBounds(0, 0, 321, 129);
+    memo.Widget()->show();
+    const std::string line = state.range(0) == 932
+                                 ? "A line of a long value, \x82\xa0\x82\xa2 \x87\x90 \x81\x7f.\n"
+                                 : "A line of a long value, with caf\xe9 and a stray \x81 byte.\n";
+    std::string value;
+    while (value.size() < 1 << 17)
+        value += line;
+    for (auto _ : state) {
+        memo.SetText(value);
+        benchmark::DoNotOptimize(memo.Text());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(value.size()));
+}
+BENCHMARK(BM_MemoRoundTripInCodePage)->Arg(1252)->Arg(932)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

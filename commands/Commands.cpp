@@ -58,6 +58,7 @@ Outcome FinishRead(EntryTable::Fill& fill, ResourceReader& reader, int droppedFo
     reader.Close();
     ReportReadEnd(reader, outcome.fileName, droppedForRoom, log);
     outcome.droppedForRoom = droppedForRoom;
+    outcome.firstNonUtf8Line = reader.Utf8().FaultLine();
     if (reader.Failed()) {
         outcome.status = Outcome::Status::ReadFailed;
         outcome.reason = reader.ErrorText();

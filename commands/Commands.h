@@ -4,6 +4,7 @@
 #include "commands/LineList.h"
 #include "table/EntryTable.h"
 
+#include <cstddef>
 #include <string>
 
 // The four commands of the File menu. Each reports only through lines in
@@ -31,8 +32,14 @@ struct Outcome {
     std::string reason;
     // Load and Load-and-merge: records with a key that found no free slot.
     int droppedForRoom = 0;
+    // Load and Load-and-merge: the line (from 1) of the first byte of the
+    // file that is not UTF-8; 0 when the text read is all UTF-8, or when
+    // nothing was read.
+    std::size_t firstNonUtf8Line = 0;
 
     bool Failed() const { return status != Status::Done && status != Status::Cancelled; }
+    // A file was read, and its text is not UTF-8.
+    bool ReadNonUtf8() const { return firstNonUtf8Line != 0; }
 };
 
 // Told of every record a Load or Load-and-merge reads, in the order of the

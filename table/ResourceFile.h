@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/Utf8Scan.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -36,6 +38,9 @@ public:
     bool Failed() const { return failed_; }
     // Why Open failed or why reading failed, in the system's words.
     const std::string& ErrorText() const { return errorText_; }
+    // Once AtEnd: whether the text read (up to a Ctrl-Z, CRs included) is
+    // UTF-8, and the line of its first byte that is not.
+    const Utf8Scan& Utf8() const { return utf8_; }
 
 private:
     int NextByte();
@@ -44,6 +49,8 @@ private:
     template <bool IsValue> void ReadField(std::string& field);
     void SkipComment();
     bool ChangedSinceOpen() const;
+    // The input ends at `pos` in the buffer: what lies before it is scanned.
+    void EndInput(std::size_t pos);
 
     int fd_ = -1;
     struct stat atOpen_ {};
@@ -55,6 +62,7 @@ private:
     bool inputEnded_ = false; // end of file or Ctrl-Z met; every later read finds nothing
     bool failed_ = false;
     std::string errorText_;
+    Utf8Scan utf8_;
 };
 
 // Writes records as "KEY#value#" CR LF, every byte of key and value as it is

@@ -65,6 +65,7 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     pos_ = len_ = 0;
     atEnd_ = inputEnded_ = failed_ = false;
     errorText_.clear();
+    utf8_ = Utf8Scan();
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -103,9 +104,19 @@ void ResourceReader::Close() {
     fd_ = -1;
 }
 
+void ResourceReader::EndInput(std::size_t pos) {
+    utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), pos});
+    utf8_.Finish();
+    inputEnded_ = true;
+}
+
 bool ResourceReader::Refill() {
     if (inputEnded_ || fd_ < 0)
         return false;
+    // The whole buffer was taken: scan it before it is overwritten. Scanning
+    // a buffer at a time keeps the byte loops of the fields as they are.
+    utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), len_});
+    pos_ = len_ = 0;
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
         if (n > 0) {
@@ -123,7 +134,7 @@ bool ResourceReader::Refill() {
             failed_ = true;
             errorText_ = "the file changed while it was being read";
         }
-        inputEnded_ = true;
+        EndInput(0);
         return false;
     }
 }
@@ -163,7 +174,7 @@ int ResourceReader::NextByteSlow() {
         if (c == Cr)
             continue;
         if (c == CtrlZ) {
-            inputEnded_ = true;
+            EndInput(pos_ - 1);
             atEnd_ = true;
             return -1;
         }
@@ -218,7 +229,7 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
         if (*stop == Cr)
             continue;
         if (*stop == CtrlZ) {
-            inputEnded_ = true;
+            EndInput(pos_ - 1);
             atEnd_ = true;
         }
         return; // "#" or Ctrl-Z

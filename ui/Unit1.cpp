@@ -4,15 +4,48 @@
 #include "table/EntryTable.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
+#include "vcl/Encoding.h"
 
 #include <QFile>
 
-#include <utility>
+#include <optional>
 
 namespace {
 // Static storage: constructed before main() creates the application object,
 // destroyed after it has destroyed the window.
 EntryTable table;
+
+// The table's encoding is the one its key list shows it in: decided by the
+// file it came from, UTF-8 when emptied.
+const vcl::Encoding& TableEncoding(const TForm1& form) {
+    return form.LBKeys->TextEncoding();
+}
+
+// The key list, the log and the memos show the table's bytes in `encoding`.
+// Load and merge change it only after the last record: the lists make an
+// item's text when they paint it, and nothing paints before the handler
+// returns, so nothing of the file is ever shown in another encoding.
+void ShowTableAs(TForm1& form, const vcl::Encoding& encoding) {
+    form.LBKeys->SetEncoding(encoding);
+    form.LBLog->SetEncoding(encoding);
+    form.Memo1->SetEncoding(encoding);
+    form.Memo2->SetEncoding(encoding);
+}
+
+// After a file was read into an empty table: the table takes the file's
+// encoding, and the user is told when it is not UTF-8.
+void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
+    if (read.status == commands::Outcome::Status::Cancelled ||
+        read.status == commands::Outcome::Status::CannotOpen)
+        return;
+    if (!read.ReadNonUtf8()) {
+        ShowTableAs(form, vcl::Encoding::Utf8());
+        return;
+    }
+    const vcl::Encoding& legacy = vcl::Encoding::ForUserLocale();
+    ShowTableAs(form, legacy);
+    log.AddItem("Shown as " + legacy.Name() + ": the file is not UTF-8");
+}
 } // namespace
 
 EntryTable& Unit1::Table() {
@@ -31,17 +64,20 @@ void TForm1::AExitExecute(TObject*) {
 
 void TForm1::ALoadResExecute(TObject*) {
     AClear->Execute();
-    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
-    commands::Load(table, keys, log, dialog);
+    LoadChosen(dialog);
 }
 
 void TForm1::LoadFile(const std::filesystem::path& fileName) {
     AClear->Execute();
     OpenDialog1->SetFileName(QFile::decodeName(fileName.c_str()));
-    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     GivenFileName given(fileName);
-    commands::Load(table, keys, log, given);
+    LoadChosen(given);
+}
+
+void TForm1::LoadChosen(FileNamePrompt& prompt) {
+    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
+    TakeEncodingOf(*this, commands::Load(table, keys, log, prompt), log);
 }
 
 void TForm1::ASaveResExecute(TObject*) {
@@ -53,6 +89,7 @@ void TForm1::ASaveResExecute(TObject*) {
 void TForm1::AClearExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
+    ShowTableAs(*this, vcl::Encoding::Utf8());
 }
 
 void TForm1::LBKeysClick(TObject*) {
@@ -68,10 +105,20 @@ void TForm1::LBKeysClick(TObject*) {
 
 void TForm1::Button1Click(TObject*) {
     const int n = LBKeys->ItemIndex();
+    if (!table.IsFilled(n))
+        return;
     // A value too large to edit shows only its beginning: storing that would
     // cut the value.
-    if (table.IsFilled(n) && !Memo1->Cut())
-        table.Replace(n, Memo1->Text());
+    if (Memo1->Cut())
+        return;
+    // A value holds one encoding: what the table's cannot write is not
+    // stored, and stays in the memo for the user to change.
+    if (const std::optional<char32_t> c = Memo1->Unwritable()) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*c) +
+                       " cannot be written in " + TableEncoding(*this).Name());
+        return;
+    }
+    table.Replace(n, Memo1->Text());
 }
 
 void TForm1::Button2Click(TObject*) {
@@ -83,5 +130,21 @@ void TForm1::Button2Click(TObject*) {
 void TForm1::ALoadAndMergeExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
-    commands::LoadAndMerge(table, keys, log, dialog);
+    const bool wasEmpty = table.EntryCount() == 0;
+    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
+    if (merged.status == commands::Outcome::Status::Cancelled ||
+        merged.status == commands::Outcome::Status::CannotOpen)
+        return;
+    if (wasEmpty) {
+        TakeEncodingOf(*this, merged, log);
+        return;
+    }
+    // The table keeps its encoding: the merged bytes are kept as they are.
+    const vcl::Encoding& fileEncoding =
+        merged.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
+    const vcl::Encoding& tableEncoding = TableEncoding(*this);
+    if (&fileEncoding != &tableEncoding) {
+        log.AddItem("Shown as " + tableEncoding.Name() + " like the table: the merged file is " +
+                    fileEncoding.Name());
+    }
 }

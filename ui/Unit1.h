@@ -5,6 +5,7 @@
 #include <filesystem>
 
 class EntryTable;
+class FileNamePrompt;
 
 using vcl::TAction;
 using vcl::TActionList;
@@ -65,6 +66,11 @@ public:
     void LoadFile(const std::filesystem::path& fileName);
 
     explicit TForm1(TComponent* Owner);
+
+private:
+    // The Load command on the file the prompt gives, after the Clear; the
+    // table then takes the file's encoding.
+    void LoadChosen(FileNamePrompt& prompt);
 };
 
 extern TForm1* Form1;

@@ -332,7 +332,7 @@ QPlainTextEdit* TMemo::Editor() const {
 std::string TMemo::Text() const {
     // toPlainText() would rewrite CR, U+00A0 and the separators; the raw text
     // keeps every character the conversion put in.
-    return BytesFromMemoText(Editor()->document()->toRawText());
+    return encoding_->FromText(TextOfMemo(Editor()->document()->toRawText()));
 }
 
 std::size_t TMemo::ShownBytes(std::string_view bytes) {
@@ -367,11 +367,15 @@ void TMemo::SetText(std::string_view bytes) {
     } else {
         editor->SetNote(QString());
     }
-    editor->setPlainText(TextFromBytes(bytes.substr(0, shown)));
+    editor->setPlainText(encoding_->ToText(bytes.substr(0, shown)));
 }
 
 QString TMemo::Note() const {
     return static_cast<const MemoEdit*>(Editor())->Note();
+}
+
+std::optional<char32_t> TMemo::Unwritable() const {
+    return encoding_->FirstUnwritable(TextOfMemo(Editor()->document()->toRawText()));
 }
 
 // ---- TListBox ----
@@ -383,6 +387,35 @@ constexpr int DefaultItemHeight = 13;
 // A line longer than this is shown cut, with its full length: no one reads a
 // megabyte in a list row, and laying it out would stall the window.
 constexpr std::size_t MaxShownBytes = 64 * 1024;
+
+// The list a TListBox owns. It shows its items in the table's encoding, and
+// moves its selection but never empties it: Qt's list would clear it on a
+// click beside the items and toggle it off on Ctrl+click or Ctrl+Space on the
+// selected item.
+class ListWidget : public QListWidget {
+public:
+    const Encoding* encoding = &Encoding::Utf8();
+    // The view keeps no text: the next layout and paint show the items anew.
+    // A Load changes the encoding right after appending, when a layout is
+    // due anyway: this one joins it.
+    void ShowAnew() {
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QListWidget::selectionCommand(index, event);
+        if (event == nullptr || !selectionModel()->hasSelection())
+            return command;
+        if (!index.isValid() ||
+            (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
 
 // A list item that keeps its line as bytes and makes the text only when the
 // view asks for it. A QString in every item would take twice the bytes of the
@@ -401,6 +434,7 @@ public:
         }
         // Exactly sized and without a capacity field: this object exists once
         // per line.
+        shown_ = static_cast<std::uint32_t>(bytes.size());
         size_ = static_cast<std::uint32_t>(bytes.size() + cutNote.size());
         bytes_ = std::make_unique_for_overwrite<char[]>(size_);
         std::copy(bytes.begin(), bytes.end(), bytes_.get());
@@ -411,13 +445,21 @@ public:
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
             // Text set later through Qt's own API takes precedence.
             QVariant set = QListWidgetItem::data(role);
-            return set.isValid() ? set : QVariant(TextFromBytes({bytes_.get(), size_}));
+            if (set.isValid())
+                return set;
+            const auto* list = static_cast<const ListWidget*>(listWidget());
+            const Encoding& encoding = list != nullptr ? *list->encoding : Encoding::Utf8();
+            QString text = encoding.ToText({bytes_.get(), shown_});
+            if (shown_ < size_) // the cut note, our own text
+                text += TextFromBytes({bytes_.get() + shown_, size_ - shown_});
+            return QVariant(text);
         }
         return QListWidgetItem::data(role);
     }
 
 private:
     std::unique_ptr<char[]> bytes_;
+    std::uint32_t shown_ = 0; // the line's bytes; after them, a cut note
     std::uint32_t size_ = 0;
 };
 
@@ -442,24 +484,6 @@ protected:
         const int row = key == Qt::Key_Home ? 0 : std::max(list->currentRow(), 0);
         list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         return true;
-    }
-};
-
-// A list box moves its selection but never empties it: Qt's list would clear
-// it on a click beside the items and toggle it off on Ctrl+click or
-// Ctrl+Space on the selected item.
-class ListWidget : public QListWidget {
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override {
-        const QItemSelectionModel::SelectionFlags command =
-            QListWidget::selectionCommand(index, event);
-        if (event == nullptr || !selectionModel()->hasSelection())
-            return command;
-        if (!index.isValid() ||
-            (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
-            return QItemSelectionModel::NoUpdate;
-        return command;
     }
 };
 
@@ -606,7 +630,7 @@ int TListBox::Count() const {
 
 std::string TListBox::Item(int index) const {
     const QListWidgetItem* item = List()->item(index);
-    return item != nullptr ? BytesFromText(item->text()) : std::string();
+    return item != nullptr ? TextEncoding().FromText(item->text()) : std::string();
 }
 
 int TListBox::RowHeight() const {
@@ -627,6 +651,18 @@ void TListBox::Clear() {
     rows_->Cleared();
     lastSelected_ = -1;
     changingByCode_ = false;
+}
+
+void TListBox::SetEncoding(const Encoding& encoding) {
+    auto* list = static_cast<ListWidget*>(List());
+    if (list->encoding == &encoding)
+        return;
+    list->encoding = &encoding;
+    list->ShowAnew();
+}
+
+const Encoding& TListBox::TextEncoding() const {
+    return *static_cast<const ListWidget*>(List())->encoding;
 }
 
 int TListBox::ItemIndex() const {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "vcl/Classes.h"
+#include "vcl/Encoding.h"
 
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -146,8 +149,17 @@ public:
     // between characters.
     static std::size_t ShownBytes(std::string_view bytes);
 
+    // The first character of the text that Text() cannot write in the
+    // encoding, if any.
+    std::optional<char32_t> Unwritable() const;
+
+    // How bytes become text from the next SetText on; UTF-8 at first.
+    void SetEncoding(const Encoding& encoding) { encoding_ = &encoding; }
+    const Encoding& TextEncoding() const { return *encoding_; }
+
 private:
     bool cut_ = false;
+    const Encoding* encoding_ = &Encoding::Utf8();
 };
 
 // A single-selection, unsorted list of byte strings in rows of one height:
@@ -176,6 +188,11 @@ public:
     // full length; the list is for reading, not for keeping data.
     void AddItem(std::string_view bytes);
     void Clear();
+
+    // How every item's bytes are shown, those already in the list included;
+    // UTF-8 at first.
+    void SetEncoding(const Encoding& encoding);
+    const Encoding& TextEncoding() const;
 
     // Position of the selected item, or -1.
     int ItemIndex() const;

@@ -10,12 +10,6 @@ void AppendEscaped(QString& out, std::string_view bytes) {
         out.append(QChar(static_cast<char16_t>(EscapeBase + b)));
 }
 
-// Characters that QTextDocument turns into its own block separator or uses as
-// frame markers; a memo would not give them back.
-bool EditorRewrites(char32_t cp) {
-    return cp == U'\r' || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
-}
-
 bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
@@ -84,6 +78,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
+// QTextDocument turns these into its own block separator or uses them as
+// frame markers.
+bool MemoRewrites(char32_t c) {
+    return c == U'\r' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
 QString TextFromBytes(std::string_view bytes) {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
@@ -107,7 +107,7 @@ QString TextFromBytes(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (EditorRewrites(cp))
+        if (MemoRewrites(cp))
             AppendEscaped(out, bytes.substr(i, len));
         else if (cp < 0x10000)
             out.append(QChar(static_cast<char16_t>(cp)));
@@ -140,13 +140,17 @@ std::string BytesFromText(const QString& text) {
     return out;
 }
 
-std::string BytesFromMemoText(const QString& rawDocumentText) {
+QString TextOfMemo(const QString& rawDocumentText) {
     QString text = rawDocumentText;
     for (QChar& c : text) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = u'\n';
     }
-    return BytesFromText(text);
+    return text;
+}
+
+std::string BytesFromMemoText(const QString& rawDocumentText) {
+    return BytesFromText(TextOfMemo(rawDocumentText));
 }
 
 } // namespace vcl

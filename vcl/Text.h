@@ -24,6 +24,14 @@ QString TextFromBytes(std::string_view bytes);
 // UTF-8 and becomes U+FFFD; decoded bytes never produce one.
 std::string BytesFromText(const QString& text);
 
+// The characters a QPlainTextEdit does not give back as they were put in:
+// CR, U+2028, U+2029, U+FDD0, U+FDD1. Shown escaped, byte by byte.
+bool MemoRewrites(char32_t c);
+
+// What a memo's document holds, as the text it stands for: the paragraph and
+// line separators that the document uses for line breaks become LF.
+QString TextOfMemo(const QString& rawDocumentText);
+
 // What a memo's document holds, read as a value: the paragraph and line
 // separators that the document uses for line breaks (Enter, Shift+Enter, a
 // pasted CR LF) become LF. Text from TextFromBytes never holds them unescaped.

@@ -364,6 +364,29 @@ TEST_F(Commands, Outcome_OfLoad) {
     EXPECT_THAT(outcome.reason, ::testing::Not(IsEmpty()));
 }
 
+// The window shows a table by the encoding of its file, and check names the
+// line where a file stops being UTF-8.
+TEST_F(Commands, Outcome_NamesTheFirstLineThatIsNotUtf8) {
+    const fs::path utf8 = File("utf8.txt", "\xef\xbb\xbf"
+                                           "A#caf\xc3\xa9#\r\n");
+    const fs::path legacy = File("legacy.txt", "A#1#\r\nB#2#\r\n/ caf\xe9\r\nC#3#\r\n");
+    open.Answer(utf8);
+    auto outcome = commands::Load(*table, keys, log, open);
+    EXPECT_EQ(outcome.firstNonUtf8Line, 0u);
+    EXPECT_FALSE(outcome.ReadNonUtf8());
+    EXPECT_EQ(table->Keys()[0], "\xef\xbb\xbf"
+                                "A")
+        << "the mark stays part of the first key";
+
+    open.Answer(legacy);
+    outcome = commands::LoadAndMerge(*table, keys, log, open);
+    EXPECT_EQ(outcome.firstNonUtf8Line, 3u);
+    EXPECT_TRUE(outcome.ReadNonUtf8());
+
+    open.Answer(std::nullopt);
+    EXPECT_FALSE(commands::Load(*table, keys, log, open).ReadNonUtf8());
+}
+
 TEST_F(Commands, Outcome_CountsRecordsThatFoundNoRoom) {
     std::string bytes;
     for (int i = 0; i < EntryTable::MaxEntries + 3; ++i)

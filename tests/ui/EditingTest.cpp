@@ -4,6 +4,7 @@
 // Memo1 is edited with the keyboard. Every file lives in a fresh folder.
 #include "table/EntryTable.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
 #include "ui/Unit1.h"
 
@@ -583,6 +584,9 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
                        "ICE#Freezes\r\nfor two turns.#\r\n"
                        "\r\n"
                        "HEAL#Restores health.#\r\n");
+    // The merged file is not UTF-8 (its last value has a stray byte): the
+    // table stays UTF-8 and the log says how the file would have been shown.
+    const testing_support::ScopedLocale locale("de_DE.UTF-8");
     WriteBytes(extra, "ICE#Another ice.#\n"
                       "WIND#Pushes back.#\n"
                       "WIND#Second wind.#\n"
@@ -606,9 +610,11 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
 
     MergeFromMenu(extra);
     EXPECT_EQ(Keys(), (Lines{"FIRE", "ICE", "HEAL", "WIND", "STONE"}));
-    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ Pushes back.",
+    const Lines mergeLog = {"Merging: ", "+++ Pushes back.",
                             "+++ Gr\xc3\xbc\xc3\x9f"
-                            "e \xff"}));
+                            "e \xff",
+                            "Shown as UTF-8 like the table: the merged file is Windows-1252"};
+    EXPECT_EQ(Log(), mergeLog);
 
     ClickKey(2);
     EXPECT_EQ(F().Memo1->Text(), "Restores all health.");
@@ -623,10 +629,7 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
                                 "WIND#Pushes back.#\r\n"
                                 "STONE#Gr\xc3\xbc\xc3\x9f"
                                 "e \xff#\r\n");
-    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ Pushes back.",
-                            "+++ Gr\xc3\xbc\xc3\x9f"
-                            "e \xff"}))
-        << "a successful save logs nothing";
+    EXPECT_EQ(Log(), mergeLog) << "a successful save logs nothing";
 }
 
 } // namespace

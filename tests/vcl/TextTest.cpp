@@ -3,6 +3,7 @@
 #include "vcl/Text.h"
 #include "tests/vcl/QtPrint.h"
 #include "vcl/Controls.h"
+#include "vcl/Encoding.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -200,6 +201,61 @@ TEST_F(TextThroughWidgets, RandomStrings_ComeBackFromMemoAndList) {
     }
     for (int i = 0; i < list_->Count(); ++i)
         ASSERT_EQ(list_->Item(i), all[i]) << Hex(all[i]);
+}
+
+// Every byte and pair of every code page: each in a list, all of them in one
+// memo text, so that pairs meet across their boundaries too.
+TEST_F(TextThroughWidgets, EveryByteAndPairInEveryCodePage_ComesBackFromMemoAndList) {
+    const std::vector<std::string> all = AllShortStrings();
+    for (int number : vcl::Encoding::CodePages()) {
+        const vcl::Encoding& encoding = *vcl::Encoding::CodePage(number);
+        SCOPED_TRACE(encoding.Name());
+        memo_->SetEncoding(encoding);
+        list_->SetEncoding(encoding);
+        list_->Clear();
+        std::string joined;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            list_->AddItem(all[i]);
+            joined += all[i];
+            if (i % 64 == 63)
+                joined += '\n';
+        }
+        memo_->SetText(joined);
+        ASSERT_EQ(memo_->Text(), joined);
+        for (int i = 0; i < list_->Count(); ++i)
+            ASSERT_EQ(list_->Item(i), all[i]) << Hex(all[i]);
+    }
+}
+
+TEST_F(TextThroughWidgets, ListItemsAlreadyShown_AreShownAnewInAnotherEncoding) {
+    list_->AddItem("caf\xe9");
+    EXPECT_EQ(list_->List()->item(0)->text(), Utf16(u"caf\xdce9"));
+    list_->SetEncoding(*vcl::Encoding::CodePage(1252));
+    EXPECT_EQ(list_->List()->item(0)->text(), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(list_->Item(0), "caf\xe9");
+    list_->SetEncoding(vcl::Encoding::Utf8());
+    EXPECT_EQ(list_->List()->item(0)->text(), Utf16(u"caf\xdce9"));
+}
+
+TEST_F(TextThroughWidgets, LongLineInACodePage_IsCutWithTheNoteInOurOwnText) {
+    list_->SetEncoding(*vcl::Encoding::CodePage(1252));
+    list_->AddItem(std::string(100'000, '\xe9'));
+    const QString text = list_->List()->item(0)->text();
+    EXPECT_EQ(text.left(2), QStringLiteral("\u00e9\u00e9"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\u2026 (100000 bytes)")))
+        << text.right(20).toStdString();
+}
+
+TEST_F(TextThroughWidgets, MemoInACodePage_WritesTypedLettersInIt) {
+    memo_->SetEncoding(*vcl::Encoding::CodePage(1252));
+    memo_->SetText("caf\xe9");
+    EXPECT_EQ(memo_->Editor()->toPlainText(), QStringLiteral("caf\u00e9"));
+    memo_->Editor()->moveCursor(QTextCursor::End);
+    memo_->Editor()->insertPlainText(QStringLiteral("\u00e8\n\u20ac"));
+    EXPECT_EQ(memo_->Unwritable(), std::nullopt);
+    EXPECT_EQ(memo_->Text(), "caf\xe9\xe8\n\x80");
+    memo_->Editor()->insertPlainText(QStringLiteral("\u0416"));
+    EXPECT_EQ(memo_->Unwritable(), U'\u0416');
 }
 
 TEST_F(TextThroughWidgets, TypedLineBreaks_ReadBackAsLineFeeds) {

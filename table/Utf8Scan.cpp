@@ -1,0 +1,114 @@
+#include "table/Utf8Scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Where the ASCII run at `p` ends, counting its line ends: most tables are
+// ASCII almost throughout, and this pass runs beside the reader's own on
+// every byte, so it takes sixteen bytes at a time.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end,
+                               std::size_t& lines) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    // Sixty-four bytes a round; line ends are summed per byte lane (each lane
+    // takes at most 4 a round, so 63 rounds stay below 256) and added up
+    // only then.
+    __m128i counts = zero;
+    int rounds = 0;
+    auto addCounts = [&] {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        lines += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
+                                          _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        counts = zero;
+        rounds = 0;
+    };
+    while (end - p >= 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p);
+        const __m128i v0 = _mm_loadu_si128(q), v1 = _mm_loadu_si128(q + 1),
+                      v2 = _mm_loadu_si128(q + 2), v3 = _mm_loadu_si128(q + 3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0)
+            break;
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v0, lf));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v1, lf));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v2, lf));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v3, lf));
+        if (++rounds == 63)
+            addCounts();
+        p += 64;
+    }
+    addCounts();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) != 0)
+            break;
+        lines += static_cast<std::size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+        p += 16;
+    }
+#endif
+    while (p != end && *p < 0x80) {
+        lines += *p == '\n';
+        ++p;
+    }
+    return p;
+}
+
+} // namespace
+
+void Utf8Scan::Feed(std::string_view bytes) {
+    if (!Valid())
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p != end) {
+        // A line end is ASCII: it never continues a sequence, so only the
+        // ASCII runs are counted.
+        if (pending_ > 0) {
+            if (*p < lo_ || *p > hi_) {
+                faultLine_ = line_;
+                return;
+            }
+            lo_ = 0x80;
+            hi_ = 0xBF;
+            --pending_;
+            ++p;
+            continue;
+        }
+        p = SkipAscii(p, end, line_);
+        if (p == end)
+            break;
+        const unsigned char b = *p;
+        if (b >= 0xC2 && b <= 0xDF) {
+            pending_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            pending_ = 2;
+            lo_ = b == 0xE0 ? 0xA0 : 0x80;
+            hi_ = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            pending_ = 3;
+            lo_ = b == 0xF0 ? 0x90 : 0x80;
+            hi_ = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            faultLine_ = line_;
+            return;
+        }
+        ++p;
+    }
+}
+
+void Utf8Scan::Finish() {
+    if (Valid() && pending_ > 0)
+        faultLine_ = line_;
+    pending_ = 0;
+}
+
+std::size_t FirstNonUtf8Line(std::string_view bytes) {
+    Utf8Scan scan;
+    scan.Feed(bytes);
+    scan.Finish();
+    return scan.FaultLine();
+}

@@ -1,0 +1,246 @@
+// Tables in UTF-8 and in the code page of the user's locale, through the
+// real window: loaded with Ctrl+O, a key clicked, a letter typed into Memo1,
+// "Update Value String" pressed and the table saved with Ctrl+S, byte for
+// byte. The locale is set by each test, never taken from the machine.
+#include "table/EntryTable.h"
+#include "tests/support/MainWindow.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TempDir.h"
+#include "tests/vcl/QtPrint.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using testing_support::ReadBytes;
+using testing_support::ScopedLocale;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+QString Utf16(const std::u16string& units) {
+    return QString(reinterpret_cast<const QChar*>(units.data()),
+                   static_cast<qsizetype>(units.size()));
+}
+
+class WindowText : public testing_support::ShownWindow {
+protected:
+    static TForm1& F() { return *Form1; }
+    static QString PathText(const fs::path& file) { return QString::fromStdString(file.string()); }
+
+    static void LoadWithCtrlO(const fs::path& file) {
+        F().OpenDialog1->AnswerNextWith(PathText(file));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        ASSERT_FALSE(F().OpenDialog1->HasPendingAnswer()) << "Ctrl+O did not ask for a file";
+    }
+    static void Merge(const fs::path& file) {
+        F().OpenDialog1->AnswerNextWith(PathText(file));
+        F().ALoadAndMerge->Execute();
+        ASSERT_FALSE(F().OpenDialog1->HasPendingAnswer());
+    }
+    static void SaveWithCtrlS(const fs::path& file) {
+        F().SaveDialog1->AnswerNextWith(PathText(file));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(F().SaveDialog1->HasPendingAnswer()) << "Ctrl+S did not ask for a file";
+    }
+    static void ClickKey(int row) {
+        QListWidget* list = F().LBKeys->List();
+        ASSERT_NE(list->item(row), nullptr) << "no row " << row;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    // Types at the end of Memo1's text, as a user who clicked into it, on a
+    // keyboard that has the letters (QTest::keyClicks knows ASCII only).
+    static void TypeAtEnd(const QString& text) {
+        QPlainTextEdit* editor = F().Memo1->Editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+            QApplication::sendEvent(editor, &release);
+        }
+    }
+    static void PressUpdate() { QTest::mouseClick(F().Button1->Widget(), Qt::LeftButton); }
+
+    // What the user sees in a list.
+    static QString Shown(vcl::TListBox* list, int row) { return list->List()->item(row)->text(); }
+    static QString Memo1Shown() { return F().Memo1->Editor()->toPlainText(); }
+    static QString Memo2Shown() { return F().Memo2->Editor()->toPlainText(); }
+    static Lines Log() {
+        Lines lines;
+        for (int i = 0; i < F().LBLog->Count(); ++i)
+            lines.push_back(F().LBLog->Item(i));
+        return lines;
+    }
+
+    TempDir dir_;
+};
+
+// ---- One file per encoding, from Load to Save ----
+
+struct FileCase {
+    const char* name;
+    const char* lang;
+    std::string file;     // one record
+    std::u16string key;   // as LBKeys shows it
+    std::u16string value; // as both memos show it
+    std::u16string typed; // appended to the value in Memo1
+    std::string saved;    // the whole file Save writes
+    std::string notice;   // the line Load adds last to the log; "" for none
+};
+
+class EncodingRun : public WindowText, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(EncodingRun, LoadShowEditUpdateSave_KeepsEveryByteInTheFilesEncoding) {
+    const FileCase& c = GetParam();
+    const ScopedLocale locale(c.lang);
+    const fs::path in = dir_ / "in.txt", out = dir_ / "out.txt";
+    WriteBytes(in, c.file);
+
+    LoadWithCtrlO(in);
+    ASSERT_EQ(F().LBKeys->Count(), 1);
+    EXPECT_EQ(Shown(F().LBKeys, 0), Utf16(c.key));
+    const Lines log = Log();
+    ASSERT_EQ(log.size(), c.notice.empty() ? 3u : 4u) << "Clear, the value, the empty end";
+    EXPECT_EQ(Shown(F().LBLog, 1), Utf16(c.value)) << "the log shows values as the memos do";
+    if (!c.notice.empty()) {
+        EXPECT_EQ(log.back(), c.notice);
+    }
+
+    ClickKey(0);
+    EXPECT_EQ(Memo1Shown(), Utf16(c.value));
+    EXPECT_EQ(Memo2Shown(), Utf16(c.value));
+    TypeAtEnd(Utf16(c.typed));
+    PressUpdate();
+    EXPECT_EQ(Log().size(), log.size()) << "an Update that stores logs nothing";
+    SaveWithCtrlS(out);
+    EXPECT_EQ(ReadBytes(out), c.saved);
+
+    // Shown again from the table: what was typed is what was stored.
+    ClickKey(0);
+    EXPECT_EQ(Memo1Shown(), Utf16(c.value + c.typed));
+    EXPECT_EQ(Memo2Shown(), Utf16(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EncodingRun,
+    ::testing::Values(
+        FileCase{"Utf8", "fr_FR.UTF-8", "K#caf\xc3\xa9#\r\n", u"K", u"caf\u00e9", u"\u00e8",
+                 "K#caf\xc3\xa9\xc3\xa8#\r\n", ""},
+        FileCase{"Utf8UnderRussianLocale", "ru_RU.UTF-8", "K#\xd0\x9f#\r\n", u"K", u"\u041f",
+                 u"\u20ac", "K#\xd0\x9f\xe2\x82\xac#\r\n", ""},
+        FileCase{"Utf8WithByteOrderMark", "fr_FR.UTF-8", "\xef\xbb\xbfK#caf\xc3\xa9#\r\n",
+                 u"\ufeffK", u"caf\u00e9", u"\u00e8", "\xef\xbb\xbfK#caf\xc3\xa9\xc3\xa8#\r\n", ""},
+        FileCase{"Windows1252", "fr_FR.UTF-8", "K#caf\xe9#\r\n", u"K", u"caf\u00e9", u"\u00e8",
+                 "K#caf\xe9\xe8#\r\n", "Shown as Windows-1252: the file is not UTF-8"},
+        FileCase{"Windows1252ForTheCLocale", "C", "K#\x80 caf\xe9#\r\n", u"K", u"\u20ac caf\u00e9",
+                 u"\u00e8", "K#\x80 caf\xe9\xe8#\r\n",
+                 "Shown as Windows-1252: the file is not UTF-8"},
+        FileCase{"Windows1251", "ru_RU.UTF-8", "\xca\xcb\xde\xd7#\xcf\xf0\xe8\xe2\xe5\xf2#\r\n",
+                 u"\u041a\u041b\u042e\u0427", u"\u041f\u0440\u0438\u0432\u0435\u0442", u"\u044b",
+                 "\xca\xcb\xde\xd7#\xcf\xf0\xe8\xe2\xe5\xf2\xfb#\r\n",
+                 "Shown as Windows-1251: the file is not UTF-8"},
+        FileCase{"Windows949", "ko_KR.UTF-8", "\xc5\xb0#\xc7\xd1\xb1\xdb#\r\n", u"\ud0a4",
+                 u"\ud55c\uae00", u"\uc5b4", "\xc5\xb0#\xc7\xd1\xb1\xdb\xbe\xee#\r\n",
+                 "Shown as Windows-949: the file is not UTF-8"},
+        FileCase{"BytesTheCodePageLeavesUndefined", "de_DE.UTF-8", "K#a\x81z\x9d\xe9#\r\n", u"K",
+                 u"a\xdc81z\xdc9d\u00e9", u"\u00e8", "K#a\x81z\x9d\xe9\xe8#\r\n",
+                 "Shown as Windows-1252: the file is not UTF-8"},
+        FileCase{"MixedUtf8AndLegacy", "fr_FR.UTF-8", "K#caf\xc3\xa9 caf\xe9#\r\n", u"K",
+                 u"caf\u00c3\u00a9 caf\u00e9", u"\u00e8", "K#caf\xc3\xa9 caf\xe9\xe8#\r\n",
+                 "Shown as Windows-1252: the file is not UTF-8"},
+        FileCase{"InvalidUtf8UnderUtf8Locale_StillEscapesInTheCodePage", "ja_JP.UTF-8",
+                 "K#\x82\xa0\x87\x90#\r\n", u"K", u"\u3042\xdc87\xdc90", u"\u3044",
+                 "K#\x82\xa0\x87\x90\x82\xa2#\r\n", "Shown as Windows-932: the file is not UTF-8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A letter the code page lacks ----
+
+TEST_F(WindowText, Update_WithALetterTheCodePageLacks_StoresNothingAndSaysWhich) {
+    const ScopedLocale locale("ru_RU.UTF-8");
+    const fs::path in = dir_ / "in.txt", out = dir_ / "out.txt";
+    WriteBytes(in, "KEY#\xcf\xf0\xe8#\r\n");
+    LoadWithCtrlO(in);
+    ClickKey(0);
+    TypeAtEnd(QStringLiteral("\u00e9x"));
+    PressUpdate();
+    EXPECT_EQ(Unit1::Table().Values()[0], "\xcf\xf0\xe8");
+    EXPECT_EQ(Log().back(), "Not updated: KEY: \\u00e9 cannot be written in Windows-1251");
+    EXPECT_EQ(Memo1Shown(), QStringLiteral("\u041f\u0440\u0438\u00e9x")) << "kept for the user";
+
+    // Once the user takes the letter out, the value is stored.
+    QTest::keyClick(F().Memo1->Editor(), Qt::Key_Left);
+    QTest::keyClick(F().Memo1->Editor(), Qt::Key_Backspace);
+    PressUpdate();
+    EXPECT_EQ(Unit1::Table().Values()[0], "\xcf\xf0\xe8x");
+    SaveWithCtrlS(out);
+    EXPECT_EQ(ReadBytes(out), "KEY#\xcf\xf0\xe8x#\r\n");
+}
+
+// ---- Clear, merge ----
+
+TEST_F(WindowText, Clear_ReturnsToUtf8AndAMergeIntoTheEmptyTableTakesTheFilesEncoding) {
+    const ScopedLocale locale("fr_FR.UTF-8");
+    const fs::path legacy = dir_ / "legacy.txt", utf8 = dir_ / "utf8.txt";
+    WriteBytes(legacy, "A#caf\xe9#\r\n");
+    WriteBytes(utf8, "B#caf\xc3\xa9#\r\n");
+    LoadWithCtrlO(legacy);
+    EXPECT_EQ(F().LBKeys->TextEncoding().Name(), "Windows-1252");
+
+    F().AClear->Execute();
+    EXPECT_TRUE(F().LBKeys->TextEncoding().IsUtf8());
+    EXPECT_TRUE(F().Memo1->TextEncoding().IsUtf8());
+    Merge(utf8);
+    EXPECT_EQ(Shown(F().LBLog, 1), QStringLiteral("+++ caf\u00e9"));
+    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ caf\xc3\xa9"}));
+
+    F().AClear->Execute();
+    Merge(legacy);
+    EXPECT_EQ(Log(),
+              (Lines{"Merging: ", "+++ caf\xe9", "Shown as Windows-1252: the file is not UTF-8"}));
+    EXPECT_EQ(Shown(F().LBLog, 1), QStringLiteral("+++ caf\u00e9"));
+    ClickKey(0);
+    EXPECT_EQ(Memo1Shown(), QStringLiteral("caf\u00e9"));
+}
+
+TEST_F(WindowText, MergeIntoALegacyTable_KeepsItsEncodingAndNamesBoth) {
+    const ScopedLocale locale("pl_PL.UTF-8");
+    const fs::path legacy = dir_ / "legacy.txt", utf8 = dir_ / "utf8.txt", same = dir_ / "same.txt",
+                   out = dir_ / "out.txt";
+    WriteBytes(legacy, "A#\xb9#\r\n");
+    WriteBytes(utf8, "B#\xc4\x85#\r\n");
+    WriteBytes(same, "C#\xb9\xb9#\r\n");
+    LoadWithCtrlO(legacy);
+    ClickKey(0);
+    EXPECT_EQ(Memo1Shown(), QStringLiteral("\u0105"));
+
+    Merge(utf8);
+    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ \xc4\x85",
+                            "Shown as Windows-1250 like the table: the merged file is UTF-8"}));
+    EXPECT_EQ(F().LBKeys->TextEncoding().Name(), "Windows-1250");
+    EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "the selection stays";
+
+    Merge(same);
+    EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ \xb9\xb9"})) << "same encoding, nothing to say";
+
+    TypeAtEnd(QStringLiteral("\u0119"));
+    PressUpdate();
+    SaveWithCtrlS(out);
+    EXPECT_EQ(ReadBytes(out), "A#\xb9\xea#\r\nB#\xc4\x85#\r\nC#\xb9\xb9#\r\n");
+}
+
+} // namespace

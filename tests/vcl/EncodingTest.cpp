@@ -1,0 +1,273 @@
+// The encodings of tables: UTF-8 and the Windows code pages, each lossless
+// on every byte string, and the code page a user's locale names.
+#include "vcl/Encoding.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/vcl/QtPrint.h"
+#include "vcl/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+using testing_support::ScopedLocale;
+using vcl::Encoding;
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+QString Utf16(const std::u16string& units) {
+    return QString(reinterpret_cast<const QChar*>(units.data()),
+                   static_cast<qsizetype>(units.size()));
+}
+
+const Encoding& Cp(int number) {
+    const Encoding* e = Encoding::CodePage(number);
+    if (e == nullptr)
+        ADD_FAILURE() << "no code page " << number;
+    return e != nullptr ? *e : Encoding::Utf8();
+}
+
+std::vector<const Encoding*> AllEncodings() {
+    std::vector<const Encoding*> all = {&Encoding::Utf8()};
+    for (int n : Encoding::CodePages())
+        all.push_back(Encoding::CodePage(n));
+    return all;
+}
+
+// ---- Every byte survives ----
+
+TEST(Encoding, EveryByteAndEveryPair_RoundTripsInEveryEncoding) {
+    for (const Encoding* e : AllEncodings()) {
+        SCOPED_TRACE(e->Name());
+        ASSERT_EQ(e->FromText(e->ToText("")), "");
+        for (int a = 0; a < 256; ++a) {
+            const std::string one(1, static_cast<char>(a));
+            ASSERT_EQ(e->FromText(e->ToText(one)), one) << Hex(one);
+            for (int b = 0; b < 256; ++b) {
+                const std::string two = {static_cast<char>(a), static_cast<char>(b)};
+                ASSERT_EQ(e->FromText(e->ToText(two)), two) << Hex(two);
+            }
+        }
+    }
+}
+
+// Three and more bytes: a pair split by a lead byte, an undefined pair before
+// a defined one, bytes a converter would compose.
+TEST(Encoding, RandomStrings_RoundTripInEveryEncoding) {
+    std::mt19937 rng(1252);
+    std::uniform_int_distribution<int> length(0, 24), byte(0, 255), high(0x80, 0xFF), kind(0, 3);
+    for (const Encoding* e : AllEncodings()) {
+        SCOPED_TRACE(e->Name());
+        for (int i = 0; i < 20000; ++i) {
+            std::string s;
+            for (int n = length(rng); n > 0; --n) {
+                const int k = kind(rng);
+                s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
+            }
+            ASSERT_EQ(e->FromText(e->ToText(s)), s) << Hex(s);
+        }
+    }
+}
+
+// The other way round: a character a code page can write, written and shown
+// again, is itself, or (a letter the code page has only with a combining
+// accent) the same letter decomposed. So a letter the user types is stored as
+// bytes that show that letter, and never as ones that show another.
+TEST(Encoding, EveryWritableCharacter_IsShownAgainAsItself) {
+    for (int number : Encoding::CodePages()) {
+        const Encoding& e = Cp(number);
+        SCOPED_TRACE(e.Name());
+        int writable = 0, decomposed = 0;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString text(QChar(static_cast<char16_t>(c)));
+            const std::string bytes = e.FromText(text);
+            if (e.FirstUnwritable(text)) {
+                ASSERT_EQ(bytes, "?") << "U+" << std::hex << static_cast<unsigned>(c);
+                continue;
+            }
+            ++writable;
+            if (vcl::MemoRewrites(c))
+                continue;
+            const QString shown = e.ToText(bytes);
+            if (shown == text)
+                continue;
+            ++decomposed;
+            ASSERT_EQ(shown.normalized(QString::NormalizationForm_D),
+                      text.normalized(QString::NormalizationForm_D))
+                << "U+" << std::hex << static_cast<unsigned>(c);
+        }
+        // ASCII and most of the upper half, or thousands of ideographs.
+        EXPECT_GE(writable, 200);
+        if (number == 1258) {
+            EXPECT_GT(decomposed, 100) << "Vietnamese letters with two marks";
+        }
+    }
+}
+
+TEST(Encoding, VietnameseLetterWithTwoMarks_IsWrittenAsBaseLetterAndAccent) {
+    const Encoding& vietnamese = Cp(1258);
+    EXPECT_EQ(vietnamese.FromText(QStringLiteral("\u1ebf")), "\xea\xec");
+    EXPECT_EQ(vietnamese.ToText("\xea\xec"), QStringLiteral("\u00ea\u0301"));
+    EXPECT_EQ(vietnamese.FromText(QStringLiteral("\u00e1")), "\xe1") << "one byte where it has one";
+    EXPECT_EQ(Cp(1252).FirstUnwritable(QStringLiteral("\u1ebf")), U'\u1ebf');
+}
+
+// ---- What the user sees ----
+
+struct Shown {
+    const char* name;
+    int codePage;
+    std::string bytes;
+    std::u16string text;
+};
+
+class EncodingShows : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(EncodingShows, TheCodePagesLettersAndEscapesTheRest) {
+    const Shown& c = GetParam();
+    const Encoding& e = Cp(c.codePage);
+    EXPECT_EQ(e.ToText(c.bytes), Utf16(c.text));
+    EXPECT_EQ(e.FromText(Utf16(c.text)), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingShows,
+    ::testing::Values(Shown{"Latin1252", 1252, "caf\xe9", u"caf\u00e9"},
+                      Shown{"Euro1252", 1252, "\x80", u"\u20ac"},
+                      Shown{"Undefined1252", 1252,
+                            "a\x81"
+                            "b\x8d\x8f\x90\x9d",
+                            u"a\xdc81"
+                            "b\xdc8d\xdc8f\xdc90\xdc9d"},
+                      Shown{"CarriageReturnEscaped", 1252, "a\r\nb", u"a\xdc0d\nb"},
+                      Shown{"Utf8BytesInALegacyTable", 1252, "\xc3\xa9", u"\u00c3\u00a9"},
+                      Shown{"Cyrillic1251", 1251, "\xcf\xf0\xe8\xe2\xe5\xf2",
+                            u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+                      Shown{"CentralEuropean1250", 1250, "\xb9", u"\u0105"},
+                      Shown{"Greek1253", 1253, "\xe1", u"\u03b1"},
+                      Shown{"Turkish1254", 1254, "\xf0", u"\u011f"},
+                      Shown{"Hebrew1255", 1255, "\xe0", u"\u05d0"},
+                      Shown{"Arabic1256", 1256, "\xc7", u"\u0627"},
+                      Shown{"Baltic1257", 1257, "\xe0", u"\u0105"},
+                      // glibc composes these two into U+00E1 when it converts them together.
+                      Shown{"Vietnamese1258NotComposed", 1258, "a\xec", u"a\u0301"},
+                      Shown{"Thai874", 874, "\xa1", u"\u0e01"},
+                      Shown{"Japanese932", 932,
+                            "\x82\xa0"
+                            "A",
+                            u"\u3042A"},
+                      Shown{"Japanese932BackslashIsAscii", 932, "\\~", u"\\~"},
+                      // An NEC duplicate of 81 E0: glibc maps U+2252 back to 81 E0 only.
+                      Shown{"Japanese932Duplicate", 932, "\x87\x90\x81\xe0", u"\xdc87\xdc90\u2252"},
+                      Shown{"Japanese932LoneLead", 932, "\x82", u"\xdc82"},
+                      Shown{"Chinese936", 936, "\xc4\xe3", u"\u4f60"},
+                      Shown{"Korean949", 949, "\xc7\xd1\xb1\xdb", u"\ud55c\uae00"},
+                      Shown{"Chinese950", 950, "\xa7\x41", u"\u4f60"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Encoding, TypedLetters_AreWrittenInTheCodePage) {
+    EXPECT_EQ(Cp(1252).FromText(QStringLiteral("caf\u00e9\u00e8")), "caf\xe9\xe8");
+    EXPECT_EQ(Cp(1251).FromText(QStringLiteral("\u044b")), "\xfb");
+    EXPECT_EQ(Cp(949).FromText(QStringLiteral("\uc5b4")), "\xbe\xee");
+    EXPECT_EQ(Encoding::Utf8().FromText(QStringLiteral("\u00e8")), "\xc3\xa8");
+}
+
+TEST(Encoding, FirstUnwritable_NamesTheFirstCharacterTheCodePageLacks) {
+    const Encoding& cyrillic = Cp(1251);
+    EXPECT_EQ(cyrillic.FirstUnwritable(QStringLiteral("\u041f\u0440\u0438")), std::nullopt);
+    EXPECT_EQ(cyrillic.FirstUnwritable(QStringLiteral("ab\u00e9\u00e8")), U'\u00e9');
+    EXPECT_EQ(cyrillic.FromText(QStringLiteral("ab\u00e9")), "ab?");
+    // Escapes are the bytes they stand for; a character beyond U+FFFF is in
+    // no code page.
+    EXPECT_EQ(Cp(1252).FirstUnwritable(Utf16(u"\xdc81\xdcff")), std::nullopt);
+    EXPECT_EQ(Cp(932).FirstUnwritable(QStringLiteral("x\U0001F600")), U'\U0001F600');
+    // UTF-8 writes everything, a lone surrogate as U+FFFD, as it always has.
+    EXPECT_EQ(Encoding::Utf8().FirstUnwritable(QStringLiteral("\u00e9\U0001F600")), std::nullopt);
+    EXPECT_EQ(Encoding::Utf8().FromText(QString(QChar(0xD800))), "\xef\xbf\xbd");
+}
+
+TEST(Encoding, Utf8_IsTheConversionOfText) {
+    const Encoding& utf8 = Encoding::Utf8();
+    EXPECT_TRUE(utf8.IsUtf8());
+    EXPECT_EQ(utf8.Name(), "UTF-8");
+    for (const std::string bytes : {"caf\xc3\xa9", "caf\xe9", "\xef\xbb\xbfK", "a\r\n\xe2\x80\xa8"})
+        EXPECT_EQ(utf8.ToText(bytes), vcl::TextFromBytes(bytes)) << Hex(bytes);
+}
+
+TEST(Encoding, CharacterName_IsAnAsciiEscape) {
+    EXPECT_EQ(vcl::CharacterName(U'\u20ac'), "\\u20ac");
+    EXPECT_EQ(vcl::CharacterName(U'\u00e9'), "\\u00e9");
+    EXPECT_EQ(vcl::CharacterName(U'\U0001F600'), "\\U0001f600");
+}
+
+// ---- The code page of the user's locale ----
+
+struct LocaleCase {
+    const char* locale;
+    int codePage;
+};
+
+TEST(Encoding, ForLocale_GivesTheLanguagesWindowsCodePage) {
+    const LocaleCase cases[] = {
+        {"en_US.UTF-8", 1252}, {"fr_FR", 1252},
+        {"de_DE@euro", 1252},  {"C", 1252},
+        {"POSIX", 1252},       {"", 1252},
+        {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
+        {"sr_RS@latin", 1250}, {"sr_RS.UTF-8@latin", 1250},
+        {"sr_RS.UTF-8", 1251}, {"ru_RU.UTF-8", 1251},
+        {"uk_UA", 1251},       {"kk_KZ", 1251},
+        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254},
+        {"uz_UZ", 1254},       {"he_IL.UTF-8", 1255},
+        {"ar_EG", 1256},       {"fa_IR", 1256},
+        {"lt_LT", 1257},       {"lv_LV", 1257},
+        {"vi_VN", 1258},       {"th_TH.UTF-8", 874},
+        {"ja_JP.eucJP", 932},  {"zh_CN.UTF-8", 936},
+        {"zh_SG", 936},        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},        {"zh_MO", 950},
+        {"ko_KR.UTF-8", 949},
+    };
+    for (const LocaleCase& c : cases) {
+        EXPECT_EQ(Encoding::ForLocale(c.locale).Name(), "Windows-" + std::to_string(c.codePage))
+            << '"' << c.locale << '"';
+    }
+}
+
+TEST(Encoding, ForUserLocale_TakesTheFirstSetOfLcAllLcCtypeLang) {
+    {
+        const ScopedLocale locale("ru_RU.UTF-8", "ja_JP.UTF-8", "el_GR.UTF-8");
+        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1251");
+    }
+    {
+        const ScopedLocale locale("", "ja_JP.UTF-8", "el_GR.UTF-8");
+        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-932");
+    }
+    {
+        const ScopedLocale locale("", "", "el_GR.UTF-8");
+        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1253");
+        // Set but empty counts as not set.
+        ::setenv("LC_ALL", "", 1);
+        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1253");
+        ::unsetenv("LC_ALL");
+    }
+    {
+        const ScopedLocale locale("", "", "");
+        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1252");
+    }
+}
+
+} // namespace
