@@ -32,6 +32,7 @@ struct FileReport {
     std::string error; // could not be opened or read; the findings cover what was read
     long records = 0;  // records with a key
     long stored = 0;
+    long firstNonUtf8Line = 0; // 0: the file is UTF-8 (ASCII included)
     std::vector<Finding> findings;
 };
 
@@ -116,6 +117,7 @@ FileReport Examine(const std::string& given) {
                                    "never read",
                                    std::nullopt});
     }
+    report.firstNonUtf8Line = scanner.BadUtf8Line();
     if (scanner.BadUtf8Line() != 0) {
         report.findings.push_back({scanner.BadUtf8Line(), "not-utf8", true,
                                    "note: the file is not valid UTF-8 from this line on",
@@ -141,7 +143,10 @@ void PrintText(const FileReport& report, Verbosity verbosity) {
     }
     if (verbosity == Verbosity::Verbose && report.error.empty()) {
         Message(report.file + ": " + std::to_string(report.stored) + " of " +
-                std::to_string(report.records) + " records with a key would be stored");
+                std::to_string(report.records) + " records with a key would be stored; " +
+                (report.firstNonUtf8Line == 0
+                     ? std::string("UTF-8")
+                     : "not UTF-8 from line " + std::to_string(report.firstNonUtf8Line)));
     }
 }
 
@@ -154,7 +159,11 @@ void PrintJson(const std::vector<FileReport>& reports) {
         out.Write("  {\"file\": " + JsonString(r.file) +
                   ", \"error\": " + (r.error.empty() ? "null" : JsonText(Shown(r.error))) +
                   ", \"records\": " + std::to_string(r.records) +
-                  ", \"stored\": " + std::to_string(r.stored) + ", \"findings\": [");
+                  ", \"stored\": " + std::to_string(r.stored) +
+                  ", \"encoding\": " + (r.firstNonUtf8Line == 0 ? "\"UTF-8\"" : "\"other\"") +
+                  ", \"first_non_utf8_line\": " +
+                  (r.firstNonUtf8Line == 0 ? "null" : std::to_string(r.firstNonUtf8Line)) +
+                  ", \"findings\": [");
         for (std::size_t j = 0; j < r.findings.size(); ++j) {
             const Finding& f = r.findings[j];
             out.Write(j == 0 ? "\n" : ",\n");

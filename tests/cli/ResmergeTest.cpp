@@ -283,6 +283,10 @@ TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     EXPECT_TRUE(files[0]["error"].isNull());
     EXPECT_EQ(files[0]["records"].toInt(), 4);
     EXPECT_EQ(files[0]["stored"].toInt(), 4);
+    EXPECT_EQ(files[0]["encoding"].toString(), "other");
+    EXPECT_EQ(files[0]["first_non_utf8_line"].toInt(), 3);
+    EXPECT_EQ(files[2]["encoding"].toString(), "other");
+    EXPECT_EQ(files[2]["first_non_utf8_line"].toInt(), 1);
     EXPECT_EQ(files[1]["error"].toString(), "cannot open for reading: No such file or directory");
     EXPECT_TRUE(files[1]["findings"].toArray().isEmpty());
 
@@ -316,7 +320,7 @@ TEST_F(ResmergeCli, NameStartingWithADash_IsAFileAfterDoubleDash) {
     File("-odd.txt", "A#1#");
     const Result r = Run({"check", "-v", "--", "-odd.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "resmerge: -odd.txt: 1 of 1 records with a key would be stored\n");
+    EXPECT_EQ(r.err, "resmerge: -odd.txt: 1 of 1 records with a key would be stored; UTF-8\n");
 }
 
 // ---- command line ----
