@@ -4,6 +4,7 @@
 //   build/bench/load_window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "bench/Scratch.h"
+#include "bench/ShownWindowMain.h"
 #include "table/EntryTable.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/SampleTables.h"
@@ -53,13 +54,5 @@ BENCHMARK(BM_LoadLegacyIntoShownWindow)->Unit(benchmark::kMillisecond)->UseRealT
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    vcl::TApplication application;
-    if (!testing_support::ShowMainWindow())
-        return 1;
-    QApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunInShownWindow(argc, argv, [] {});
 }

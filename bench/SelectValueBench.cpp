@@ -7,6 +7,7 @@
 //   build/bench/select_value_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 
+#include "bench/ShownWindowMain.h"
 #include "table/EntryTable.h"
 #include "tests/support/MainWindow.h"
 #include "ui/Unit1.h"
@@ -19,26 +20,28 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::string Unbroken(std::size_t n) {
+// `n` bytes of `piece` over and over.
+std::string Repeated(std::string_view piece, std::size_t n) {
     std::string s;
-    s.reserve(n);
+    s.reserve(n + piece.size());
     while (s.size() < n)
-        s += "caf\xC3\xA9-x";
+        s += piece;
     s.resize(n);
     return s;
 }
 
+// One line without a break point, and text in lines of about seventy bytes.
+std::string Unbroken(std::size_t n) {
+    return Repeated("caf\xC3\xA9-x", n);
+}
 std::string InLines(std::size_t n) {
-    std::string s;
-    s.reserve(n);
-    while (s.size() < n)
-        s += "A line of a long value, with caf\xC3\xA9 and words, some seventy bytes long.\n";
-    s.resize(n);
-    return s;
+    return Repeated(
+        "A line of a long value, with caf\xC3\xA9 and words, some seventy bytes long.\n", n);
 }
 
 // Keys in the order the benchmark's argument names them; the last is the
@@ -83,14 +86,5 @@ BENCHMARK(BM_SelectValue)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    vcl::TApplication application;
-    if (!testing_support::ShowMainWindow())
-        return 1;
-    Fill();
-    QApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunInShownWindow(argc, argv, Fill);
 }

@@ -43,17 +43,6 @@ public:
     bool WantsLines() const override { return false; }
 };
 
-// The file name from the command line, as if the user had chosen it.
-class GivenName : public FileNamePrompt {
-public:
-    explicit GivenName(std::filesystem::path name) : name_(std::move(name)) {}
-    bool Execute() override { return true; }
-    std::filesystem::path FileName() const override { return name_; }
-
-private:
-    std::filesystem::path name_;
-};
-
 std::string Plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -320,7 +309,7 @@ bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
 }
 
 bool Save(const EntryTable& table, const std::string& output, LineList& log) {
-    GivenName target(output);
+    GivenFileName target(output);
     const commands::Outcome saved = commands::Save(table, log, target);
     using Status = commands::Outcome::Status;
     switch (saved.status) {
@@ -390,7 +379,7 @@ int Merge(const MergeOptions& options) {
 
     commands::Clear(*table, keys, log);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        GivenName prompt(files[i].input.path);
+        GivenFileName prompt(files[i].input.path);
         tally.StartFile(i);
         const commands::Outcome read =
             i == 0 ? commands::Load(*table, keys, log, prompt, &tally)

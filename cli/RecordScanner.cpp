@@ -59,8 +59,12 @@ int RecordScanner::Byte() {
             inputEnded_ = true;
             return -1;
         }
-        if (badUtf8Line_ == 0 && !utf8_.Feed(static_cast<unsigned char>(c)))
-            badUtf8Line_ = line_;
+        if (badUtf8Line_ == 0) {
+            const char byte = static_cast<char>(c);
+            utf8_.Feed({&byte, 1});
+            if (!utf8_.Valid())
+                badUtf8Line_ = line_;
+        }
         if (c == CtrlZ) {
             ctrlZLine_ = line_;
             bytesAfterCtrlZ_ = RawByte() >= 0;
@@ -132,8 +136,11 @@ void RecordScanner::Next(ScannedRecord& record) {
         }
         pendingCrLine_ = 0;
     }
-    if (atEnd_ && !utf8_.Finish() && badUtf8Line_ == 0)
-        badUtf8Line_ = line_;
+    if (atEnd_ && badUtf8Line_ == 0) {
+        utf8_.Finish();
+        if (!utf8_.Valid())
+            badUtf8Line_ = line_;
+    }
 }
 
 } // namespace resmerge

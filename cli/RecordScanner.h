@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Text.h"
+#include "table/Utf8Scan.h"
 
 #include <cstddef>
 #include <memory>
@@ -61,7 +62,7 @@ private:
     std::string errorText_;
     long ctrlZLine_ = 0;
     bool bytesAfterCtrlZ_ = false;
-    Utf8Validator utf8_;
+    Utf8Scan utf8_;
     long badUtf8Line_ = 0;
     // A CR met inside a non-empty field, waiting to see whether LF follows.
     long pendingCrLine_ = 0;

@@ -1,5 +1,7 @@
 #include "cli/Text.h"
 
+#include "table/Utf8Scan.h"
+
 namespace resmerge {
 
 namespace {
@@ -30,48 +32,6 @@ bool Invisible(std::uint32_t c) {
 }
 
 } // namespace
-
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    Utf8Validator v;
-    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
-        if (!v.Feed(static_cast<unsigned char>(bytes[i])))
-            return 0;
-        if (v.Finish())
-            return i + 1;
-    }
-    return 0;
-}
-
-bool Utf8Validator::Feed(unsigned char c) {
-    if (!valid_)
-        return false;
-    if (pending_ > 0) {
-        if (c < lower_ || c > upper_)
-            return valid_ = false;
-        --pending_;
-        lower_ = 0x80;
-        upper_ = 0xBF;
-        return true;
-    }
-    if (c < 0x80)
-        return true;
-    // The bounds of the second byte rule out overlong forms, surrogates and
-    // code points above U+10FFFF.
-    if (c >= 0xC2 && c <= 0xDF) {
-        pending_ = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        pending_ = 2;
-        lower_ = c == 0xE0 ? 0xA0 : 0x80;
-        upper_ = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        pending_ = 3;
-        lower_ = c == 0xF0 ? 0x90 : 0x80;
-        upper_ = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return valid_ = false;
-    }
-    return true;
-}
 
 std::string Shown(std::string_view bytes, bool quoted) {
     std::string out;

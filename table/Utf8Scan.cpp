@@ -106,6 +106,18 @@ void Utf8Scan::Finish() {
     pending_ = 0;
 }
 
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    Utf8Scan scan;
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
+        scan.Feed(bytes.substr(i, 1));
+        if (!scan.Valid())
+            return 0;
+        if (scan.AtCharacterEnd())
+            return i + 1;
+    }
+    return 0;
+}
+
 std::size_t FirstNonUtf8Line(std::string_view bytes) {
     Utf8Scan scan;
     scan.Feed(bytes);

@@ -15,6 +15,8 @@ public:
     void Finish();
 
     bool Valid() const { return faultLine_ == 0; }
+    // Valid so far, and no sequence left open by the bytes fed.
+    bool AtCharacterEnd() const { return Valid() && pending_ == 0; }
     // Counting from 1, lines ended by LF; 0 while every byte fed is valid.
     std::size_t FaultLine() const { return faultLine_; }
 
@@ -28,3 +30,6 @@ private:
 // The line (from 1) of the first byte of `bytes` that is not valid UTF-8, or
 // 0 when they all are.
 std::size_t FirstNonUtf8Line(std::string_view bytes);
+
+// The length of the valid UTF-8 sequence that `bytes` starts with, or 0.
+std::size_t Utf8SequenceLength(std::string_view bytes);

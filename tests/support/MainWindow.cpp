@@ -2,6 +2,8 @@
 
 #include "ui/Startup.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
 
@@ -15,6 +17,37 @@ bool ShowMainWindow() {
     Form1->Window()->activateWindow();
     return QTest::qWaitForWindowExposed(Form1->Window()) &&
            QTest::qWaitForWindowActive(Form1->Window());
+}
+
+void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
+    EntryTable::Fill fill(Unit1::Table());
+    for (const auto& [key, value] : records) {
+        fill.Store(key, value);
+        Form1->LBKeys->AddItem(key);
+    }
+}
+
+void ClickKey(int row, Qt::KeyboardModifiers modifiers) {
+    QListWidget* list = Form1->LBKeys->List();
+    ASSERT_NE(list->item(row), nullptr) << "no row " << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(list->item(row)).center());
+}
+
+void Press(vcl::TButton* button) {
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+}
+
+void LoadWithCtrlO(const std::filesystem::path& file) {
+    Form1->OpenDialog1->AnswerNextWith(QString::fromStdString(file.string()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_FALSE(Form1->OpenDialog1->HasPendingAnswer()) << "Ctrl+O did not ask for a file";
+}
+
+void SaveWithCtrlS(const std::filesystem::path& file) {
+    Form1->SaveDialog1->AnswerNextWith(QString::fromStdString(file.string()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(Form1->SaveDialog1->HasPendingAnswer()) << "Ctrl+S did not ask for a file";
 }
 
 void MainWindowTest::SetUp() {

@@ -29,7 +29,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
+using namespace testing_support;
 
 namespace {
 
@@ -37,18 +37,6 @@ class Desktop : public testing_support::ShownWindow {
 protected:
     static TForm1& F() { return *Form1; }
     static const EntryTable& Table() { return Unit1::Table(); }
-    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
-        EntryTable::Fill fill(Unit1::Table());
-        for (const auto& [key, value] : records) {
-            fill.Store(key, value);
-            F().LBKeys->AddItem(key);
-        }
-    }
-    static void ClickKey(int row) {
-        QListWidget* list = F().LBKeys->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
-    }
 };
 
 // ---- Rows ----

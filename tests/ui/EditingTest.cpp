@@ -25,9 +25,7 @@
 #include <utility>
 #include <vector>
 
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 using vcl::Application;
 namespace fs = std::filesystem;
 
@@ -44,16 +42,6 @@ protected:
 
     // ---- The File commands, as the user starts them ----
 
-    static void LoadWithCtrlO(const fs::path& file) {
-        F().OpenDialog1->AnswerNextWith(PathText(file));
-        QTest::keyClick(Focused(), Qt::Key_O, Qt::ControlModifier);
-        ASSERT_FALSE(F().OpenDialog1->HasPendingAnswer()) << "Ctrl+O did not ask for a file";
-    }
-    static void SaveWithCtrlS(const fs::path& file) {
-        F().SaveDialog1->AnswerNextWith(PathText(file));
-        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier);
-        ASSERT_FALSE(F().SaveDialog1->HasPendingAnswer()) << "Ctrl+S did not ask for a file";
-    }
     // Opens File on the menu bar with the mouse and clicks the item.
     static void Choose(vcl::TMenuItem* item) {
         QMenuBar* bar = F().MainMenu1->Bar();
@@ -79,14 +67,7 @@ protected:
 
     // ---- The key list, the buttons and Memo1, as the user works them ----
 
-    static void ClickKey(int row) {
-        QListWidget* list = F().LBKeys->List();
-        ASSERT_NE(list->item(row), nullptr) << "no row " << row;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
-    }
     static void KeyInList(Qt::Key key) { QTest::keyClick(F().LBKeys->Widget(), key); }
-    static void Press(vcl::TButton* button) { QTest::mouseClick(button->Widget(), Qt::LeftButton); }
     static QPlainTextEdit* Editor() { return F().Memo1->Editor(); }
     // Clicks into Memo1 and selects its whole text, so what is typed next
     // replaces it.
@@ -110,15 +91,6 @@ protected:
         return lines;
     }
     static Lines Keys() { return Items(F().LBKeys); }
-    // Stores records straight into the table and lists their keys, as a
-    // Load would, without a file.
-    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
-        EntryTable::Fill fill(Unit1::Table());
-        for (const auto& [key, value] : records) {
-            fill.Store(key, value);
-            F().LBKeys->AddItem(key);
-        }
-    }
     static Lines Log() { return Items(F().LBLog); }
 
     TempDir dir_;

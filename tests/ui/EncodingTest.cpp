@@ -20,10 +20,7 @@
 #include <string>
 #include <vector>
 
-using testing_support::ReadBytes;
-using testing_support::ScopedLocale;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
+using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,26 +37,10 @@ protected:
     static TForm1& F() { return *Form1; }
     static QString PathText(const fs::path& file) { return QString::fromStdString(file.string()); }
 
-    static void LoadWithCtrlO(const fs::path& file) {
-        F().OpenDialog1->AnswerNextWith(PathText(file));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-        ASSERT_FALSE(F().OpenDialog1->HasPendingAnswer()) << "Ctrl+O did not ask for a file";
-    }
     static void Merge(const fs::path& file) {
         F().OpenDialog1->AnswerNextWith(PathText(file));
         F().ALoadAndMerge->Execute();
         ASSERT_FALSE(F().OpenDialog1->HasPendingAnswer());
-    }
-    static void SaveWithCtrlS(const fs::path& file) {
-        F().SaveDialog1->AnswerNextWith(PathText(file));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        ASSERT_FALSE(F().SaveDialog1->HasPendingAnswer()) << "Ctrl+S did not ask for a file";
-    }
-    static void ClickKey(int row) {
-        QListWidget* list = F().LBKeys->List();
-        ASSERT_NE(list->item(row), nullptr) << "no row " << row;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
     }
     // Types at the end of Memo1's text, as a user who clicked into it, on a
     // keyboard that has the letters (QTest::keyClicks knows ASCII only).

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-using testing_support::TempDir;
+using namespace testing_support;
 using vcl::Application;
 
 namespace {
@@ -41,19 +41,6 @@ protected:
     QWidget* Focused() const { return QApplication::focusWidget(); }
     QMainWindow* Window() const { return Form1->Window(); }
 
-    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
-        EntryTable::Fill fill(Unit1::Table());
-        for (const auto& [key, value] : records) {
-            fill.Store(key, value);
-            Form1->LBKeys->AddItem(key);
-        }
-    }
-    static void ClickKey(int row, Qt::KeyboardModifiers modifiers = {}) {
-        QListWidget* list = Form1->LBKeys->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                          list->visualItemRect(list->item(row)).center());
-    }
-    static void Press(vcl::TButton* button) { QTest::mouseClick(button->Widget(), Qt::LeftButton); }
     static void Type(vcl::TMemo* memo, const QString& text) {
         QTest::keyClicks(memo->Editor(), text);
     }

@@ -75,13 +75,6 @@ protected:
 
     static TForm1& F() { return *Form1; }
     static QMainWindow* Window() { return Form1->Window(); }
-    static void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
-        EntryTable::Fill fill(Unit1::Table());
-        for (const auto& [key, value] : records) {
-            fill.Store(key, value);
-            F().LBKeys->AddItem(key);
-        }
-    }
 
     // A real click, through the X server, at `pos` in `widget`. Waits until
     // the widget has had it.
@@ -150,7 +143,7 @@ TEST_F(X11, Titles_AreExactlyTheCaptions) {
 }
 
 TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
-    Fill({{"A", "one"}, {"B", "two"}});
+    testing_support::Fill({{"A", "one"}, {"B", "two"}});
     QListWidget* list = F().LBKeys->List();
     QWidget* viewport = list->viewport();
     RealClick(viewport, list->visualItemRect(list->item(0)).center());
@@ -172,7 +165,7 @@ TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
 }
 
 TEST_F(X11, RealReturn_PressesTheFocusedButtonButNotFromMemo1) {
-    Fill({{"K", "v"}});
+    testing_support::Fill({{"K", "v"}});
     QListWidget* list = F().LBKeys->List();
     RealClick(list->viewport(), list->visualItemRect(list->item(0)).center());
     ASSERT_EQ(F().Memo1->Text(), "v");

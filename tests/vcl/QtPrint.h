@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <ostream>
+#include <string>
 
 // Readable QStrings in test failure messages: the text, and the UTF-16 code
 // units in hex, since the interesting strings hold escapes and separators.
@@ -26,4 +27,16 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 
 inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+}
+
+// Bytes as hex pairs, for failure messages about byte strings.
+inline std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
 }

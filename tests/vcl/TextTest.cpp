@@ -22,17 +22,6 @@ using vcl::TextFromBytes;
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
 // Random strings that hit the interesting parts often: valid multi-byte
 // sequences, the characters an editor rewrites, lone lead and continuation
 // bytes, ASCII controls.
