@@ -20,30 +20,35 @@ int CopyStandardInput(std::string& error) {
         error = SystemText(errno);
         return -1;
     }
+    // A read or a write, tried again while a signal interrupts it.
+    const auto retrying = [](auto call) {
+        ssize_t n;
+        do
+            n = call();
+        while (n < 0 && errno == EINTR);
+        return n;
+    };
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const ssize_t n = retrying([&] { return ::read(STDIN_FILENO, buffer, sizeof buffer); });
         if (n == 0)
             return copy;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = SystemText(errno);
-            ::close(copy);
-            return -1;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(copy, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                error = SystemText(errno);
-                ::close(copy);
-                return -1;
-            }
+        if (n < 0)
+            break;
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = retrying(
+                [&] { return ::write(copy, buffer + done, static_cast<std::size_t>(n - done)); });
+            if (w < 0)
+                break;
             done += w;
         }
+        if (done < n)
+            break;
     }
+    error = SystemText(errno);
+    ::close(copy);
+    return -1;
 }
 
 } // namespace

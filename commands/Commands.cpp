@@ -66,6 +66,27 @@ Outcome FinishRead(EntryTable::Fill& fill, ResourceReader& reader, int droppedFo
     return outcome;
 }
 
+// Stores the record in the next slot and tells the observer where it went.
+void StoreNext(EntryTable& table, EntryTable::Fill& fill, ResourceRecord record,
+               RecordObserver* observer) {
+    const int slot = fill.NextIndex();
+    fill.Store(std::move(record.Key), std::move(record.Value));
+    if (observer)
+        observer->Read(table.Keys()[slot], table.Values()[slot], RecordObserver::Fate::Stored,
+                       slot);
+}
+
+// A record that is not stored for want of a key or of room: one without room
+// is counted.
+void NotStored(const ResourceRecord& record, int& droppedForRoom, RecordObserver* observer) {
+    if (!record.Key.empty())
+        ++droppedForRoom;
+    if (observer)
+        observer->Read(
+            record.Key, record.Value,
+            record.Key.empty() ? RecordObserver::Fate::NoKey : RecordObserver::Fate::NoRoom, -1);
+}
+
 } // namespace
 
 void Clear(EntryTable& table, LineList& keys, LineList& log) {
@@ -77,7 +98,6 @@ void Clear(EntryTable& table, LineList& keys, LineList& log) {
 
 Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
              RecordObserver* observer) {
-    using Fate = RecordObserver::Fate;
     Outcome outcome;
     ResourceReader reader;
     if (!OpenChosenFile(openDialog, reader, log, outcome))
@@ -91,16 +111,9 @@ Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& o
             log.AddItem(record.Value);
         if (fill.CanStore(record.Key)) {
             keys.AddItem(record.Key);
-            const int slot = fill.NextIndex();
-            fill.Store(std::move(record.Key), std::move(record.Value));
-            if (observer)
-                observer->Read(table.Keys()[slot], table.Values()[slot], Fate::Stored, slot);
+            StoreNext(table, fill, std::move(record), observer);
         } else {
-            if (!record.Key.empty())
-                ++droppedForRoom;
-            if (observer)
-                observer->Read(record.Key, record.Value,
-                               record.Key.empty() ? Fate::NoKey : Fate::NoRoom, -1);
+            NotStored(record, droppedForRoom, observer);
         }
     }
     return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
@@ -108,7 +121,6 @@ Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& o
 
 Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& openDialog,
                      RecordObserver* observer) {
-    using Fate = RecordObserver::Fate;
     Outcome outcome;
     ResourceReader reader;
     if (!OpenChosenFile(openDialog, reader, log, outcome))
@@ -124,24 +136,17 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
         // that repeats in the merged file is stored once.
         if (table.Contains(record.Key)) {
             if (observer)
-                observer->Read(record.Key, record.Value, Fate::AlreadyPresent, -1);
+                observer->Read(record.Key, record.Value, RecordObserver::Fate::AlreadyPresent, -1);
             continue;
         }
         if (!fill.CanStore(record.Key)) {
-            if (!record.Key.empty())
-                ++droppedForRoom;
-            if (observer)
-                observer->Read(record.Key, record.Value,
-                               record.Key.empty() ? Fate::NoKey : Fate::NoRoom, -1);
+            NotStored(record, droppedForRoom, observer);
             continue;
         }
         keys.AddItem(record.Key);
         if (logLines)
             log.AddItem("+++ " + record.Value);
-        const int slot = fill.NextIndex();
-        fill.Store(std::move(record.Key), std::move(record.Value));
-        if (observer)
-            observer->Read(table.Keys()[slot], table.Values()[slot], Fate::Stored, slot);
+        StoreNext(table, fill, std::move(record), observer);
     }
     return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }

@@ -173,9 +173,6 @@ TLabel::TLabel(TComponent* Owner) : TControl(Owner, new AutoSizeLabel) {
 QLabel* TLabel::Label() const {
     return static_cast<QLabel*>(Widget());
 }
-QString TLabel::Caption() const {
-    return Label()->text();
-}
 
 void TLabel::SetCaption(const QString& caption) {
     Label()->setText(caption);
@@ -235,9 +232,6 @@ TButton::TButton(TComponent* Owner) : TControl(Owner, new PushButton) {
 
 QPushButton* TButton::Button() const {
     return static_cast<QPushButton*>(Widget());
-}
-QString TButton::Caption() const {
-    return Button()->text();
 }
 void TButton::SetCaption(const QString& caption) {
     Button()->setText(caption);

@@ -93,7 +93,6 @@ class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* Owner);
     QLabel* Label() const;
-    QString Caption() const;
     void SetCaption(const QString& caption);
 
 protected:
@@ -111,7 +110,6 @@ class TButton : public TControl {
 public:
     explicit TButton(TComponent* Owner);
     QPushButton* Button() const;
-    QString Caption() const;
     // "&" marks the access key, as on every button.
     void SetCaption(const QString& caption);
 
