@@ -1,6 +1,6 @@
 // resmerge as a user runs it, a whole process per iteration: start-up, Load
 // of a 5,000-entry table, Load-and-merge of 10,000 new keys (half of them
-// fit), Save. bench/resmerge_vs_python sets it beside bench/merge.py.
+// fit), Save. bench/resmerge_vs_tools sets it beside a floor, awk and Python.
 //
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
