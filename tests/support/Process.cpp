@@ -3,6 +3,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,25 +48,42 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     if (options.input)
         WriteBytes(in, *options.input);
 
-    std::vector<std::string> argvStrings{program.string()};
+    // The program starts in workingDir: a relative name would point elsewhere.
+    std::vector<std::string> argvStrings{std::filesystem::absolute(program).string()};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = EnvironmentWithout(options.unset);
     std::vector<char*> argv = Pointers(argvStrings), env = Pointers(envStrings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, options.input ? in.c_str() : "/dev/null",
-                                     O_RDONLY, 0);
+    const char* input = options.input       ? in.c_str()
+                        : options.inputFile ? options.inputFile->c_str()
+                                            : "/dev/null";
+    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     const int outFlags = O_WRONLY | O_CREAT | O_TRUNC;
-    posix_spawn_file_actions_addopen(&actions, 1, options.keepOutput ? out.c_str() : "/dev/null",
-                                     outFlags, 0600);
+    const char* const collected = options.keepOutput ? out.c_str() : "/dev/null";
+    if (options.outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.outputFd, 1);
+    else
+        posix_spawn_file_actions_addopen(
+            &actions, 1, options.outputFile ? options.outputFile->c_str() : collected, outFlags,
+            0600);
     posix_spawn_file_actions_addopen(&actions, 2, options.keepOutput ? err.c_str() : "/dev/null",
                                      outFlags, 0600);
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
 
     ProcessResult result;
     if (spawned != 0) {
@@ -76,7 +94,8 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     if (options.keepOutput) {
-        result.out = ReadBytes(out);
+        if (options.outputFd < 0 && !options.outputFile)
+            result.out = ReadBytes(out);
         result.err = ReadBytes(err);
     }
     return result;

@@ -24,11 +24,20 @@ struct ProcessOptions {
     std::filesystem::path workingDir;
     // Variables removed from this process's environment for it.
     std::vector<std::string> unset;
-    // Its standard input; nothing: /dev/null.
+    // Its standard input: these bytes, or this file; neither: /dev/null.
     std::optional<std::string> input;
+    std::optional<std::filesystem::path> inputFile;
+    // Its standard output goes to this file, or to this descriptor (the end
+    // of a pipe, say), instead of being collected.
+    std::optional<std::filesystem::path> outputFile;
+    int outputFd = -1;
     // Whether its output is kept; false sends both streams to /dev/null.
     bool keepOutput = true;
 };
+
+// SIGPIPE and SIGXFSZ start at their defaults in the program, whatever this
+// process does with them: a program that needs them ignored must do it
+// itself.
 
 ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
