@@ -24,14 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing_support::RecordedLines;
-using testing_support::ScriptedPrompt;
 
 struct Fixture {
     std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
     RecordedLines keys, log;
 
     void Load(const fs::path& file) {
-        ScriptedPrompt answer(file);
+        GivenFileName answer(file);
         commands::Clear(*table, keys, log);
         commands::Load(*table, keys, log, answer);
     }
@@ -55,7 +54,7 @@ void BM_MergeNewKeysIntoHalfFullTable(benchmark::State& state) {
         state.PauseTiming();
         f.Load(base);
         state.ResumeTiming();
-        ScriptedPrompt answer(more);
+        GivenFileName answer(more);
         commands::LoadAndMerge(*f.table, f.keys, f.log, answer);
     }
     if (f.table->EntryCount() != EntryTable::MaxEntries)
@@ -65,7 +64,7 @@ void BM_MergeNewKeysIntoHalfFullTable(benchmark::State& state) {
 void BM_SaveFullTable(benchmark::State& state) {
     Fixture f;
     f.Load(File("full10k.txt", 10'000, "KEY"));
-    ScriptedPrompt answer(bench::ScratchDir() / "saved.txt");
+    GivenFileName answer(bench::ScratchDir() / "saved.txt");
     for (auto _ : state)
         commands::Save(*f.table, f.log, answer);
     if (f.table->EntryCount() != EntryTable::MaxEntries)

@@ -36,10 +36,6 @@ struct FileReport {
     std::vector<Finding> findings;
 };
 
-std::string KeyText(const std::string& key) {
-    return Shown(key);
-}
-
 FileReport Examine(const std::string& given) {
     FileReport report;
     report.file = given;
@@ -67,7 +63,7 @@ FileReport Examine(const std::string& given) {
         if (record.loneCrLine != 0) {
             Finding f{record.loneCrLine, "carriage-return", false,
                       std::string(record.loneCrInKey ? "the key " : "the value of ") +
-                          KeyText(record.key) +
+                          Shown(record.key) +
                           " holds a carriage return that ends no line; reading drops it",
                       record.key};
             report.findings.push_back(std::move(f));
@@ -77,7 +73,7 @@ FileReport Examine(const std::string& given) {
             Finding f{record.keyLine,
                       "duplicate-key",
                       false,
-                      "duplicate key " + KeyText(record.key) + ", first at line " +
+                      "duplicate key " + Shown(record.key) + ", first at line " +
                           std::to_string(it->second),
                       record.key,
                       it->second};
@@ -157,7 +153,7 @@ void PrintJson(const std::vector<FileReport>& reports) {
         const FileReport& r = reports[i];
         out.Write(i == 0 ? "\n" : ",\n");
         out.Write("  {\"file\": " + JsonString(r.file) +
-                  ", \"error\": " + (r.error.empty() ? "null" : JsonText(Shown(r.error))) +
+                  ", \"error\": " + (r.error.empty() ? "null" : JsonString(r.error)) +
                   ", \"records\": " + std::to_string(r.records) +
                   ", \"stored\": " + std::to_string(r.stored) +
                   ", \"encoding\": " + (r.firstNonUtf8Line == 0 ? "\"UTF-8\"" : "\"other\"") +

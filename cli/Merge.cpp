@@ -36,13 +36,6 @@ private:
     bool shown_;
 };
 
-class NoLines : public LineList {
-public:
-    void Clear() override {}
-    void AddItem(const std::string&) override {}
-    bool WantsLines() const override { return false; }
-};
-
 std::string Plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -372,7 +365,7 @@ int Merge(const MergeOptions& options) {
     // thirty thousand string destructors would.
     static EntryTable* const table = new EntryTable;
     LogLines log(options.log);
-    NoLines keys;
+    LogLines keys(false); // the key list is never shown
     Tally tally(*table, files, options.verbosity == Verbosity::Verbose);
     Report report(files, options.verbosity);
     report.SetTable(table);

@@ -1,5 +1,7 @@
 #include "cli/RecordScanner.h"
 
+#include "table/RecordFormat.h"
+
 #include <cerrno>
 #include <system_error>
 #include <unistd.h>
@@ -9,19 +11,36 @@ namespace resmerge {
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
-constexpr int CtrlZ = 0x1A;
 
-bool IsLeadingBlank(int c) {
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+using record_format::IsLeadingBlank;
+constexpr int CtrlZ = static_cast<unsigned char>(record_format::InputEnd);
+constexpr int Cr = static_cast<unsigned char>(record_format::DroppedOnRead);
+constexpr int Hash = static_cast<unsigned char>(record_format::FieldEnd);
+constexpr int CommentStart = static_cast<unsigned char>(record_format::CommentStart);
+constexpr int CommentEnd = static_cast<unsigned char>(record_format::CommentEnd);
 
 } // namespace
 
 RecordScanner::RecordScanner(int fd) : fd_(fd), buffer_(new unsigned char[BufferSize]) {}
 
 // The next byte of the file as it is, or -1 at its end or on an error.
+void RecordScanner::ScanUtf8(std::size_t end) {
+    if (!utf8Finished_)
+        utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), end});
+}
+
+void RecordScanner::FinishUtf8(std::size_t end) {
+    if (utf8Finished_)
+        return;
+    ScanUtf8(end);
+    utf8_.Finish();
+    utf8Finished_ = true;
+}
+
 int RecordScanner::RawByte() {
     if (pos_ == len_) {
+        ScanUtf8(len_);
+        pos_ = len_ = 0;
         for (;;) {
             const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
             if (n > 0) {
@@ -35,6 +54,7 @@ int RecordScanner::RawByte() {
                 failed_ = true;
                 errorText_ = std::generic_category().message(errno);
             }
+            FinishUtf8(0);
             return -1;
         }
     }
@@ -59,19 +79,15 @@ int RecordScanner::Byte() {
             inputEnded_ = true;
             return -1;
         }
-        if (badUtf8Line_ == 0) {
-            const char byte = static_cast<char>(c);
-            utf8_.Feed({&byte, 1});
-            if (!utf8_.Valid())
-                badUtf8Line_ = line_;
-        }
         if (c == CtrlZ) {
+            // The input ends before the Ctrl-Z: what follows is never text.
+            FinishUtf8(pos_ - 1);
             ctrlZLine_ = line_;
             bytesAfterCtrlZ_ = RawByte() >= 0;
             inputEnded_ = true;
             return -1;
         }
-        if (c == '\r') {
+        if (c == Cr) {
             if (inField_) {
                 pendingCrLine_ = line_;
                 pendingCrInKey_ = inKey_;
@@ -93,18 +109,18 @@ template <bool IsValue> void RecordScanner::ReadField(std::string& field, Scanne
             atEnd_ = true;
             break;
         }
-        if (field.empty() && IsLeadingBlank(c))
+        if (field.empty() && IsLeadingBlank(static_cast<unsigned char>(c)))
             continue;
-        if (!IsValue && field.empty() && c == '/') {
+        if (!IsValue && field.empty() && c == CommentStart) {
             int d;
             do {
                 d = Byte();
-            } while (d >= 0 && d != '\n');
+            } while (d >= 0 && d != CommentEnd);
             if (d < 0)
                 atEnd_ = true;
             continue;
         }
-        if (c == '#')
+        if (c == Hash)
             break;
         // Never LF: a key does not start with a blank or a line end.
         if (!IsValue && field.empty())
@@ -135,11 +151,6 @@ void RecordScanner::Next(ScannedRecord& record) {
             record.loneCrInKey = pendingCrInKey_;
         }
         pendingCrLine_ = 0;
-    }
-    if (atEnd_ && badUtf8Line_ == 0) {
-        utf8_.Finish();
-        if (!utf8_.Valid())
-            badUtf8Line_ = line_;
     }
 }
 

@@ -42,9 +42,9 @@ public:
     // file followed it, unread.
     long CtrlZLine() const { return ctrlZLine_; }
     bool BytesAfterCtrlZ() const { return bytesAfterCtrlZ_; }
-    // The line of the first byte that makes the bytes read so far invalid
-    // UTF-8, or 0. Complete once AtEnd().
-    long BadUtf8Line() const { return badUtf8Line_; }
+    // The line of the first byte that is not valid UTF-8, or 0. Known once
+    // AtEnd(): the check runs a buffer at a time.
+    long BadUtf8Line() const { return static_cast<long>(utf8_.FaultLine()); }
 
 private:
     int RawByte();
@@ -62,8 +62,11 @@ private:
     std::string errorText_;
     long ctrlZLine_ = 0;
     bool bytesAfterCtrlZ_ = false;
+    // Checks each buffer once it is taken, and the last up to the end of input.
+    void ScanUtf8(std::size_t end);
+    void FinishUtf8(std::size_t end);
     Utf8Scan utf8_;
-    long badUtf8Line_ = 0;
+    bool utf8Finished_ = false;
     // A CR met inside a non-empty field, waiting to see whether LF follows.
     long pendingCrLine_ = 0;
     bool pendingCrInKey_ = false;

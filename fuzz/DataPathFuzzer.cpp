@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::RecordedLines;
-using testing_support::ScriptedPrompt;
 
 void Check(bool condition) {
     if (!condition)
@@ -189,7 +188,7 @@ void CheckSame(const System& s, const Model& m) {
 
 void LoadBoth(System& s, Model& m, const std::string& file, bool merge) {
     s.input.Set(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    ScriptedPrompt dialog(s.input.Path());
+    GivenFileName dialog(s.input.Path());
     commands::Outcome outcome;
     if (merge) {
         outcome = commands::LoadAndMerge(*s.table, s.keys, s.log, dialog);
@@ -208,7 +207,7 @@ void SaveBoth(System& s, const Model& m) {
     const fs::path target = folder.Path() / "table.txt";
     const std::string old = "OLD#the file before the save#\r\n";
     SetFile(target, old);
-    ScriptedPrompt dialog(target);
+    GivenFileName dialog(target);
     RecordedLines log;
     const commands::Outcome outcome = commands::Save(*s.table, log, dialog);
     const SavePlan plan = PlanSave(m);

@@ -32,19 +32,27 @@ void ShowTableAs(TForm1& form, const vcl::Encoding& encoding) {
     form.Memo2->SetEncoding(encoding);
 }
 
+// Whether the command read the file chosen (in whole or in part).
+bool FileWasRead(const commands::Outcome& read) {
+    return read.status != commands::Outcome::Status::Cancelled &&
+           read.status != commands::Outcome::Status::CannotOpen;
+}
+
+// The encoding a file read alone is shown in: UTF-8 when it is, else the
+// code page of the user's locale.
+const vcl::Encoding& EncodingOfFile(const commands::Outcome& read) {
+    return read.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
+}
+
 // After a file was read into an empty table: the table takes the file's
 // encoding, and the user is told when it is not UTF-8.
 void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
-    if (read.status == commands::Outcome::Status::Cancelled ||
-        read.status == commands::Outcome::Status::CannotOpen)
+    if (!FileWasRead(read))
         return;
-    if (!read.ReadNonUtf8()) {
-        ShowTableAs(form, vcl::Encoding::Utf8());
-        return;
-    }
-    const vcl::Encoding& legacy = vcl::Encoding::ForUserLocale();
-    ShowTableAs(form, legacy);
-    log.AddItem("Shown as " + legacy.Name() + ": the file is not UTF-8");
+    const vcl::Encoding& encoding = EncodingOfFile(read);
+    ShowTableAs(form, encoding);
+    if (!encoding.IsUtf8())
+        log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
 }
 } // namespace
 
@@ -132,16 +140,14 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
     ui::DialogPrompt dialog(*OpenDialog1);
     const bool wasEmpty = table.EntryCount() == 0;
     const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
-    if (merged.status == commands::Outcome::Status::Cancelled ||
-        merged.status == commands::Outcome::Status::CannotOpen)
+    if (!FileWasRead(merged))
         return;
     if (wasEmpty) {
         TakeEncodingOf(*this, merged, log);
         return;
     }
     // The table keeps its encoding: the merged bytes are kept as they are.
-    const vcl::Encoding& fileEncoding =
-        merged.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
+    const vcl::Encoding& fileEncoding = EncodingOfFile(merged);
     const vcl::Encoding& tableEncoding = TableEncoding(*this);
     if (&fileEncoding != &tableEncoding) {
         log.AddItem("Shown as " + tableEncoding.Name() + " like the table: the merged file is " +

@@ -369,6 +369,9 @@ QString TMemo::Note() const {
 }
 
 std::optional<char32_t> TMemo::Unwritable() const {
+    // UTF-8 writes every character: no copy of a large text to find none.
+    if (encoding_->IsUtf8())
+        return std::nullopt;
     return encoding_->FirstUnwritable(TextOfMemo(Editor()->document()->toRawText()));
 }
 

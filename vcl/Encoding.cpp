@@ -15,7 +15,6 @@ namespace vcl {
 
 namespace {
 
-constexpr char16_t EscapeBase = 0xDC00;
 // In the tables: these bytes show no character of their own. U+FFFF is a
 // noncharacter that no code page maps.
 constexpr char16_t NoChar = 0xFFFF;
@@ -25,11 +24,7 @@ constexpr char16_t NoChar = 0xFFFF;
 using BytesCode = std::uint16_t;
 
 void AppendEscaped(QString& out, unsigned char b) {
-    out.append(QChar(static_cast<char16_t>(EscapeBase + b)));
-}
-
-bool IsEscape(char16_t c) {
-    return c >= EscapeBase && c <= EscapeBase + 0xFF;
+    out.append(EscapeOf(b));
 }
 
 // One conversion of glibc's iconv, used only while a code page's table is

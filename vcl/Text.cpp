@@ -3,11 +3,9 @@
 namespace vcl {
 namespace {
 
-constexpr char16_t EscapeBase = 0xDC00;
-
 void AppendEscaped(QString& out, std::string_view bytes) {
     for (unsigned char b : bytes)
-        out.append(QChar(static_cast<char16_t>(EscapeBase + b)));
+        out.append(EscapeOf(b));
 }
 
 bool IsContinuation(unsigned char b) {
@@ -129,7 +127,7 @@ std::string BytesFromText(const QString& text) {
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             AppendUtf8(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
             ++i;
-        } else if (c >= EscapeBase && c <= EscapeBase + 0xFF) {
+        } else if (IsEscape(c)) {
             out.push_back(static_cast<char>(c - EscapeBase));
         } else if (QChar::isSurrogate(c)) {
             AppendUtf8(out, QChar::ReplacementCharacter);

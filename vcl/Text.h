@@ -20,6 +20,16 @@ namespace vcl {
 
 QString TextFromBytes(std::string_view bytes);
 
+// The escape of one byte that the text cannot show as a character: U+DC00 +
+// the byte. Every conversion, in UTF-8 or a code page, uses this one rule.
+constexpr char16_t EscapeBase = 0xDC00;
+inline QChar EscapeOf(unsigned char byte) {
+    return QChar(static_cast<char16_t>(EscapeBase + byte));
+}
+inline bool IsEscape(char16_t c) {
+    return c >= EscapeBase && c <= EscapeBase + 0xFF;
+}
+
 // The inverse. A lone surrogate outside the escape range cannot be written as
 // UTF-8 and becomes U+FFFD; decoded bytes never produce one.
 std::string BytesFromText(const QString& text);

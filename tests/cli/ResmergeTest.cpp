@@ -96,7 +96,6 @@ TEST_F(ResmergeCli, Merge_Quiet_PrintsNothingButStillWrites) {
 // The window's commands, driven in this process the way the window drives
 // them, with every log line kept (a printed line is never taken back).
 using testing_support::RecordedLines;
-using testing_support::ScriptedPrompt;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -127,17 +126,17 @@ TEST_F(ResmergeCli, Merge_GivesTheSameBytesAndLogAsTheWindowsCommands) {
     // Every line kept: a printed line is never taken back.
     RecordedLines keys, log;
     std::vector<std::string> printed;
-    ScriptedPrompt openBase(base);
+    GivenFileName openBase(base);
     commands::Clear(*table, keys, log);
     commands::Load(*table, keys, log, openBase);
     printed = log.lines;
     for (const fs::path& more : {more1, more2, more3}) {
-        ScriptedPrompt open(more);
+        GivenFileName open(more);
         log.lines.clear();
         commands::LoadAndMerge(*table, keys, log, open);
         printed.insert(printed.end(), log.lines.begin(), log.lines.end());
     }
-    ScriptedPrompt save(dir / "window.txt");
+    GivenFileName save(dir / "window.txt");
     log.lines.clear();
     commands::Save(*table, log, save);
     printed.insert(printed.end(), log.lines.begin(), log.lines.end());

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-// Stand-ins for the window's list boxes and dialogs, for every test and
+// Stand-ins for the window's list boxes and dialogs (a dialog that always
+// gives one name is GivenFileName, beside FileNamePrompt), for every test and
 // benchmark that drives the commands without a window. No GoogleTest here, so
 // benchmarks can use them too.
 namespace testing_support {
@@ -33,19 +34,11 @@ public:
 // cancelled and counted in `unanswered`, which a test should find 0.
 class ScriptedPrompt : public FileNamePrompt {
 public:
-    ScriptedPrompt() = default;
-    // Always answers with this one file, however often it is shown.
-    explicit ScriptedPrompt(std::filesystem::path always) : always_(std::move(always)) {}
-
     void Answer(std::optional<std::filesystem::path> answer) {
         answers_.push_back(std::move(answer));
     }
     bool Execute() override {
         ++shown;
-        if (always_) {
-            name_ = *always_;
-            return true;
-        }
         if (answers_.empty()) {
             ++unanswered;
             return false;
@@ -63,7 +56,6 @@ public:
     int unanswered = 0;
 
 private:
-    std::optional<std::filesystem::path> always_;
     std::deque<std::optional<std::filesystem::path>> answers_;
     std::filesystem::path name_;
 };
