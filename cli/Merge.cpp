@@ -14,7 +14,6 @@
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace resmerge {
 
@@ -74,14 +73,11 @@ public:
         record_ = 0;
     }
 
-    void Read(const std::string& key, const std::string& value, Fate fate, int slot) override {
+    void Read(const std::string&, const std::string& value, Fate fate, int slot) override {
         FileState& f = files_[file_];
         switch (fate) {
         case Fate::Stored:
             f.stored.emplace_back(record_, slot);
-            storedSlots_ = slot + 1;
-            if (indexed_)
-                firstSlot_.try_emplace(key, slot);
             if (file_ > 0) {
                 ++f.added;
                 if (verbose_)
@@ -89,7 +85,7 @@ public:
             }
             break;
         case Fate::AlreadyPresent: {
-            const int first = FirstSlot(key);
+            const int first = slot;
             if (table_.Values()[first] == value) {
                 ++f.same;
                 if (verbose_)
@@ -110,27 +106,11 @@ public:
     }
 
 private:
-    // The index is built at the first key met twice: a merge of new keys
-    // only never pays for it.
-    int FirstSlot(const std::string& key) {
-        if (!indexed_) {
-            firstSlot_.reserve(EntryTable::MaxEntries);
-            for (int s = 0; s < storedSlots_; ++s)
-                firstSlot_.try_emplace(table_.Keys()[s], s);
-            indexed_ = true;
-        }
-        return firstSlot_.at(key);
-    }
-
     const EntryTable& table_;
     std::vector<FileState>& files_;
     bool verbose_;
     std::size_t file_ = 0;
     long record_ = 0;
-    int storedSlots_ = 0;
-    bool indexed_ = false;
-    // Keys viewed in the table's own strings, which stay put while stored.
-    std::unordered_map<std::string_view, int> firstSlot_;
 };
 
 // The lines of the records `wanted` (ascending record indices) of a file;

@@ -134,9 +134,10 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
         ResourceRecord record = reader.ReadRecord();
         // Searches every slot, those this merge filled included, so a key
         // that repeats in the merged file is stored once.
-        if (table.Contains(record.Key)) {
+        if (const int first = table.FirstSlot(record.Key); first >= 0) {
             if (observer)
-                observer->Read(record.Key, record.Value, RecordObserver::Fate::AlreadyPresent, -1);
+                observer->Read(record.Key, record.Value, RecordObserver::Fate::AlreadyPresent,
+                               first);
             continue;
         }
         if (!fill.CanStore(record.Key)) {

@@ -54,7 +54,8 @@ public:
         NoKey           // an empty key, which no command stores
     };
     virtual ~RecordObserver() = default;
-    // `slot` is -1 unless the record was stored.
+    // `slot`: where the record was stored, or for AlreadyPresent the first
+    // slot that holds its key; -1 otherwise.
     virtual void Read(const std::string& key, const std::string& value, Fate fate, int slot) = 0;
 };
 

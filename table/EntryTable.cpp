@@ -59,10 +59,10 @@ void EntryTable::Empty() {
     entryCount_ = used_ = 0;
 }
 
-bool EntryTable::Contains(std::string_view key) const {
+int EntryTable::FirstSlot(std::string_view key) const {
     if (key.empty())
-        return false;
-    return index_[FindCell(key, HashOf(key))] != 0;
+        return -1;
+    return static_cast<int>(index_[FindCell(key, HashOf(key))] & SlotMask) - 1;
 }
 
 bool EntryTable::Replace(int n, std::string value) {

@@ -32,7 +32,10 @@ public:
 
     // Whether any slot, free ones included, holds this non-empty key, byte
     // for byte. Answers as a scan of all slots would, through an index.
-    bool Contains(std::string_view key) const;
+    bool Contains(std::string_view key) const { return FirstSlot(key) >= 0; }
+    // The first slot, in slot order, that holds this non-empty key; -1 when
+    // none does (or the key is empty).
+    int FirstSlot(std::string_view key) const;
 
     static bool IsValidIndex(int n) { return n >= 0 && n < MaxEntries; }
     // A slot that can be read, replaced and reverted: valid index, non-empty key.

@@ -187,14 +187,15 @@ TEST(EntryTable, ForEachFilled_WalksSlotOrder) {
     EXPECT_EQ(walked, "A=1;B=edited;C=3;");
 }
 
-// What Contains must answer: a scan of every slot for the exact bytes.
-bool ScanFor(const EntryTable& table, const std::string& key) {
+// What Contains and FirstSlot must answer: a scan of every slot, in slot
+// order, for the exact bytes; the first slot found, or -1.
+int ScanFor(const EntryTable& table, const std::string& key) {
     if (key.empty())
-        return false;
-    for (const std::string& k : table.Keys())
-        if (k == key)
-            return true;
-    return false;
+        return -1;
+    for (int n = 0; n < Max; ++n)
+        if (table.Keys()[n] == key)
+            return n;
+    return -1;
 }
 
 TEST(EntryTable, Contains_AnswersAsAScanOfEverySlotWould) {
@@ -227,9 +228,11 @@ TEST(EntryTable, Contains_AnswersAsAScanOfEverySlotWould) {
             std::string probe = i % 2 == 0 ? randomKey() : "K" + std::to_string(random() % 40'000);
             if (i % 5 == 0)
                 probe = stored[random() % stored.size()];
-            const bool expected = ScanFor(*table, probe);
-            hits += expected;
-            ASSERT_EQ(table->Contains(probe), expected) << "round " << round << " key " << probe;
+            const int expected = ScanFor(*table, probe);
+            hits += expected >= 0;
+            ASSERT_EQ(table->Contains(probe), expected >= 0)
+                << "round " << round << " key " << probe;
+            ASSERT_EQ(table->FirstSlot(probe), expected) << "round " << round << " key " << probe;
         }
         EXPECT_GT(hits, 800) << hits;
         EXPECT_LT(hits, 3'200) << hits;
