@@ -504,12 +504,13 @@ public:
         return {width_, TListBox::RowHeightFor(option.font, itemHeight_)};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.size() * qsizetype{option.fontMetrics.maxWidth()} > width_ &&
-            Widen(TextWidth(option.fontMetrics, text)))
+    // Paint asks for the row's text here: a line wider than the rows widens
+    // them, from the text already made for painting rather than a second one.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString& text = option->text;
+        if (text.size() * qsizetype{option->fontMetrics.maxWidth()} > width_ &&
+            Widen(TextWidth(option->fontMetrics, text)))
             Relayout();
     }
 
