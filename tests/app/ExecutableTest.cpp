@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -64,6 +65,14 @@ TEST(Executable, QtOptions_ReachQt) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, 2);
     EXPECT_NE(r.err.find("no-such-platform"), std::string::npos) << r.err;
+}
+
+TEST(Executable, StartedWithoutADisplay_SaysSoInOneLineAndEndsWithCode1) {
+    const Result r = Start({});
+    EXPECT_EQ(r.status, 1) << "128 + 6 is Qt's abort";
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("desktop session"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -306,24 +305,6 @@ TEST_F(NoFiles, BothDialogsUsed_NothingAppearsInHomeOrXdgFolders) {
     ASSERT_TRUE(fs::exists(work_ / "saved.txt")) << "the save dialog did not save";
     MainWindowTest::TearDown(); // the dialogs' state would be written by now
     EXPECT_EQ(FilesUnder(home_.Path()), std::vector<std::string>{"config"});
-}
-
-// ---- No display ----
-
-TEST(NoDisplay, StartedWithoutADisplay_SaysSoInOneLineAndEndsWithCode1) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(RESOURCE_MERGER), {});
-    ASSERT_TRUE(program.waitForFinished(10'000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed (Qt's abort)";
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(said.count(u'\n'), 1) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("desktop session"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("xvfb-run"))) << said.toStdString();
 }
 
 } // namespace
