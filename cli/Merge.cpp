@@ -9,6 +9,7 @@
 #include "cli/Text.h"
 #include "commands/Commands.h"
 #include "commands/SaveCheck.h"
+#include "table/RecordFormat.h"
 
 #include <cerrno>
 #include <string_view>
@@ -239,15 +240,6 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& given, bool 
     return true;
 }
 
-// Text mode on output, as the record writer does: LF becomes CR LF.
-void AppendTranslated(std::string& out, const std::string& text) {
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-}
-
 // "-o -": the bytes Save would write, to standard output. Save itself
 // replaces a file through a temporary one beside it, which a pipe has not.
 bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
@@ -263,10 +255,7 @@ bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
     }
     std::string bytes;
     table.ForEachFilled([&](const std::string& key, const std::string& value) {
-        AppendTranslated(bytes, key);
-        bytes += '#';
-        AppendTranslated(bytes, value);
-        bytes += "#\r\n";
+        record_format::AppendRecord(bytes, key, value);
         if (bytes.size() >= 64 * 1024) {
             Out().Write(bytes);
             bytes.clear();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // The rules of the record format "KEY#value#", in one place: the reader, the
@@ -24,6 +25,32 @@ inline constexpr char CommentEnd = '\n';
 // end and a line break.
 inline constexpr std::string_view LineBreakWritten = "\r\n";
 inline constexpr std::string_view RecordEndWritten = "#\r\n";
+
+// Appends `text` as text mode writes it: each LF as CR LF, every other byte,
+// NUL included, as it is.
+inline void AppendWritten(std::string& out, std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const auto* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf == nullptr) {
+            out.append(p, end);
+            return;
+        }
+        out.append(p, lf);
+        out.append(LineBreakWritten);
+        p = lf + 1;
+    }
+}
+
+// Appends one record as the file holds it: key, "#", value, "#", line break.
+inline void AppendRecord(std::string& out, std::string_view key, std::string_view value) {
+    AppendWritten(out, key);
+    out.push_back(FieldEnd);
+    AppendWritten(out, value);
+    out.append(RecordEndWritten);
+}
 
 // Skipped before the first byte of a key or a value. NUL is no blank.
 constexpr bool IsLeadingBlank(unsigned char c) {

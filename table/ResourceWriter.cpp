@@ -18,24 +18,6 @@ std::string SystemMessage(int error) {
     return std::generic_category().message(error);
 }
 
-// Text mode on output: every LF becomes CR LF, every other byte (NUL
-// included) goes out as it is.
-void AppendTranslated(std::string& out, const std::string& text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end) {
-        const auto* lf =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (lf == nullptr) {
-            out.append(p, end);
-            return;
-        }
-        out.append(p, lf);
-        out.append(record_format::LineBreakWritten);
-        p = lf + 1;
-    }
-}
-
 // A write past the file size limit raises SIGXFSZ, which by default ends the
 // process; ignored, the write fails with EFBIG and the save reports it.
 // A handler someone else installed is left alone.
@@ -198,10 +180,7 @@ bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool 
 void ResourceWriter::WriteRecord(const std::string& key, const std::string& value) {
     if (mode_ == Mode::Closed || failed_)
         return;
-    AppendTranslated(buffer_, key);
-    buffer_.push_back(record_format::FieldEnd);
-    AppendTranslated(buffer_, value);
-    buffer_.append(record_format::RecordEndWritten);
+    record_format::AppendRecord(buffer_, key, value);
     // In place, nothing is written before the whole size is known and reserved.
     if (mode_ == Mode::Replace && buffer_.size() >= FlushThreshold)
         Flush();
