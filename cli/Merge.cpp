@@ -245,12 +245,9 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& given, bool 
 bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
     const SaveCheck check = CheckTable(table);
     if (!check.CanSave()) {
-        std::string reason;
-        for (const std::string& line : check.refusals) {
+        for (const std::string& line : check.refusals)
             log.AddItem(line);
-            reason += (reason.empty() ? "" : "; ") + line;
-        }
-        Message("standard output: not written: " + reason);
+        Message("standard output: not written: " + check.RefusalText());
         return false;
     }
     std::string bytes;
@@ -303,11 +300,8 @@ bool CouldSave(const EntryTable& table, const std::string& output, LineList& log
         log.AddItem(line);
     if (check.CanSave())
         return true;
-    std::string reason;
-    for (const std::string& line : check.refusals)
-        reason += (reason.empty() ? "" : "; ") + line;
     Message((output == "-" ? std::string("standard output") : output) +
-            ": would not be written: " + reason);
+            ": would not be written: " + check.RefusalText());
     return false;
 }
 

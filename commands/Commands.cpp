@@ -165,10 +165,9 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     const SaveCheck check = CheckTable(table);
     if (!check.CanSave()) {
         outcome.status = Outcome::Status::Refused;
-        for (const std::string& line : check.refusals) {
+        for (const std::string& line : check.refusals)
             log.AddItem(line);
-            outcome.reason += (outcome.reason.empty() ? "" : "; ") + line;
-        }
+        outcome.reason = check.RefusalText();
         return outcome;
     }
     ResourceWriter writer;

@@ -14,6 +14,13 @@ struct SaveCheck {
     std::vector<std::string> warnings; // one log line per key
 
     bool CanSave() const { return refusals.empty(); }
+    // The refusals as one reason: their lines joined by "; ".
+    std::string RefusalText() const {
+        std::string text;
+        for (const std::string& line : refusals)
+            text += (text.empty() ? "" : "; ") + line;
+        return text;
+    }
 };
 
 // Checks one key and the value that would be written with it.
