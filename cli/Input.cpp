@@ -1,6 +1,7 @@
 #include "cli/Input.h"
 
 #include "cli/Streams.h"
+#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,31 +21,19 @@ int CopyStandardInput(std::string& error) {
         error = SystemText(errno);
         return -1;
     }
-    // A read or a write, tried again while a signal interrupts it.
-    const auto retrying = [](auto call) {
-        ssize_t n;
-        do
-            n = call();
-        while (n < 0 && errno == EINTR);
-        return n;
-    };
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = retrying([&] { return ::read(STDIN_FILENO, buffer, sizeof buffer); });
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n == 0)
             return copy;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             break;
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = retrying(
-                [&] { return ::write(copy, buffer + done, static_cast<std::size_t>(n - done)); });
-            if (w < 0)
-                break;
-            done += w;
-        }
-        if (done < n)
+        if (const int failed = WriteAll(copy, buffer, static_cast<std::size_t>(n)); failed != 0) {
+            errno = failed;
             break;
+        }
     }
     error = SystemText(errno);
     ::close(copy);

@@ -1,6 +1,7 @@
 #include "cli/RecordScanner.h"
 
 #include "table/RecordFormat.h"
+#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <system_error>
@@ -52,7 +53,7 @@ int RecordScanner::RawByte() {
                 continue;
             if (n < 0) {
                 failed_ = true;
-                errorText_ = std::generic_category().message(errno);
+                errorText_ = SystemMessage(errno);
             }
             FinishUtf8(0);
             return -1;

@@ -1,5 +1,7 @@
 #include "cli/Streams.h"
 
+#include "table/SystemCalls.h"
+
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -22,19 +24,8 @@ void Stream::Write(std::string_view bytes) {
 }
 
 bool Stream::Flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0 && error_ == 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (error_ == 0)
+        error_ = WriteAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return error_ == 0;
 }
@@ -60,7 +51,7 @@ void Message(std::string_view text) {
 }
 
 std::string SystemText(int error) {
-    std::string text = std::generic_category().message(error);
+    std::string text = SystemMessage(error);
     if (error == EFBIG)
         text += " (the file size limit, ulimit -f, was reached)";
     return text;

@@ -1,6 +1,7 @@
 #include "table/ResourceFile.h"
 
 #include "table/RecordFormat.h"
+#include "table/SystemCalls.h"
 
 #include <array>
 #include <cerrno>
@@ -21,10 +22,6 @@ constexpr unsigned char Cr = record_format::DroppedOnRead;
 constexpr unsigned char Hash = record_format::FieldEnd;
 using record_format::FieldStops;
 using record_format::IsLeadingBlank;
-
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;

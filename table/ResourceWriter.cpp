@@ -2,6 +2,7 @@
 
 #include "table/RecordFormat.h"
 #include "table/SaveTarget.h"
+#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 64 * 1024;
 
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
 // A write past the file size limit raises SIGXFSZ, which by default ends the
 // process; ignored, the write fails with EFBIG and the save reports it.
 // A handler someone else installed is left alone.
@@ -29,23 +26,6 @@ void IgnoreFileSizeSignal() {
         ::sigemptyset(&ignore.sa_mask);
         ::sigaction(SIGXFSZ, &ignore, nullptr);
     }
-}
-
-// Writes all of [p, p + size) at `offset`, or at the file position when
-// offset < 0. 0 or the errno of the failure.
-int WriteAll(int fd, const char* p, std::size_t size, off_t offset = -1) {
-    while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, p, size) : ::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        if (offset >= 0)
-            offset += n;
-    }
-    return 0;
 }
 
 // The folder is synced so that the rename itself survives a crash. Not

@@ -1,5 +1,7 @@
 #include "table/SaveTarget.h"
 
+#include "table/SystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -16,10 +18,6 @@ namespace {
 
 // The kernel's own limit on links followed in one lookup.
 constexpr int MaxLinkHops = 40;
-
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
 
 std::string NotRegular(mode_t mode) {
     if (S_ISDIR(mode))

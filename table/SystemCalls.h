@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+// The few POSIX idioms that reading, saving and the command-line tool share.
+
+// The system's words for an errno value.
+std::string SystemMessage(int error);
+
+// Writes all `size` bytes, at `offset` when it is not negative (pwrite),
+// tried again when a signal interrupts. 0, or the errno value of the failure
+// (EIO for a write that took nothing).
+int WriteAll(int fd, const char* bytes, std::size_t size, off_t offset = -1);
