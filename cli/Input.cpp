@@ -23,11 +23,9 @@ int CopyStandardInput(std::string& error) {
     }
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const ssize_t n = ReadSome(STDIN_FILENO, buffer, sizeof buffer);
         if (n == 0)
             return copy;
-        if (n < 0 && errno == EINTR)
-            continue;
         if (n < 0)
             break;
         if (const int failed = WriteAll(copy, buffer, static_cast<std::size_t>(n)); failed != 0) {

@@ -42,15 +42,8 @@ int RecordScanner::RawByte() {
     if (pos_ == len_) {
         ScanUtf8(len_);
         pos_ = len_ = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
-            if (n > 0) {
-                pos_ = 0;
-                len_ = static_cast<std::size_t>(n);
-                break;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
+        const ssize_t n = ReadSome(fd_, buffer_.get(), BufferSize);
+        if (n <= 0) {
             if (n < 0) {
                 failed_ = true;
                 errorText_ = SystemMessage(errno);
@@ -58,6 +51,7 @@ int RecordScanner::RawByte() {
             FinishUtf8(0);
             return -1;
         }
+        len_ = static_cast<std::size_t>(n);
     }
     return buffer_[pos_++];
 }

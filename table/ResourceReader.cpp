@@ -114,26 +114,21 @@ bool ResourceReader::Refill() {
     // a buffer at a time keeps the byte loops of the fields as they are.
     utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), len_});
     pos_ = len_ = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
-        if (n > 0) {
-            pos_ = 0;
-            len_ = static_cast<std::size_t>(n);
-            bytesRead_ += static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            failed_ = true;
-            errorText_ = SystemMessage(errno);
-        } else if (ChangedSinceOpen()) {
-            failed_ = true;
-            errorText_ = "the file changed while it was being read";
-        }
-        EndInput(0);
-        return false;
+    const ssize_t n = ReadSome(fd_, buffer_.get(), BufferSize);
+    if (n > 0) {
+        len_ = static_cast<std::size_t>(n);
+        bytesRead_ += len_;
+        return true;
     }
+    if (n < 0) {
+        failed_ = true;
+        errorText_ = SystemMessage(errno);
+    } else if (ChangedSinceOpen()) {
+        failed_ = true;
+        errorText_ = "the file changed while it was being read";
+    }
+    EndInput(0);
+    return false;
 }
 
 // At the real end of the file: another program truncated, extended or

@@ -8,6 +8,14 @@ std::string SystemMessage(int error) {
     return std::generic_category().message(error);
 }
 
+ssize_t ReadSome(int fd, void* buffer, std::size_t size) {
+    ssize_t n;
+    do
+        n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
 int WriteAll(int fd, const char* bytes, std::size_t size, off_t offset) {
     while (size > 0) {
         const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);

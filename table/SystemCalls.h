@@ -9,6 +9,10 @@
 // The system's words for an errno value.
 std::string SystemMessage(int error);
 
+// One read(), tried again when a signal interrupts it: the bytes read, 0 at
+// the end of the file, -1 with errno set.
+ssize_t ReadSome(int fd, void* buffer, std::size_t size);
+
 // Writes all `size` bytes, at `offset` when it is not negative (pwrite),
 // tried again when a signal interrupts. 0, or the errno value of the failure
 // (EIO for a write that took nothing).
