@@ -52,21 +52,8 @@ Input ResolveInput(const std::string& given, std::string& error) {
 }
 
 int OpenForReading(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = SystemText(errno);
-        return -1;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? SystemText(EISDIR) : "not a regular file";
-        ::close(fd);
-        return -1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    return OpenRegularFile(path.c_str(), info, error);
 }
 
 } // namespace resmerge

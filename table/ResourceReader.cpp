@@ -67,25 +67,10 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
         errorText_ = "no file name given";
         return false;
     }
-    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer;
-    // anything but a regular file is refused before a single byte is read.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        errorText_ = SystemMessage(errno);
-        return false;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = errno;
-        errorText_ = S_ISDIR(info.st_mode) ? SystemMessage(EISDIR)
-                     : error != 0          ? SystemMessage(error)
-                                           : "not a regular file";
-        ::close(fd);
+    const int fd = OpenRegularFile(fileName.c_str(), info, errorText_);
+    if (fd < 0)
         return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     atOpen_ = info;
     bytesRead_ = 0;

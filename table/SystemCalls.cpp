@@ -1,11 +1,34 @@
 #include "table/SystemCalls.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 
 std::string SystemMessage(int error) {
     return std::generic_category().message(error);
+}
+
+int OpenRegularFile(const char* path, struct stat& info, std::string& error) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemMessage(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        error = SystemMessage(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? SystemMessage(EISDIR) : "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 ssize_t ReadSome(int fd, void* buffer, std::size_t size) {

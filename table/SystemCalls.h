@@ -2,12 +2,20 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The few POSIX idioms that reading, saving and the command-line tool share.
 
 // The system's words for an errno value.
 std::string SystemMessage(int error);
+
+// Opens an existing regular file for reading and gives its descriptor, its
+// `info` filled in; -1 with the reason in `error` for anything else. The
+// open of a named pipe does not wait for a writer, and nothing that is not a
+// regular file (a folder, a pipe, a device: they could block or never end)
+// is read from.
+int OpenRegularFile(const char* path, struct stat& info, std::string& error);
 
 // One read(), tried again when a signal interrupts it: the bytes read, 0 at
 // the end of the file, -1 with errno set.
