@@ -423,9 +423,7 @@ public:
     explicit ByteItem(std::string_view bytes) {
         std::string cutNote;
         if (bytes.size() > MaxShownBytes) {
-            std::size_t cut = MaxShownBytes;
-            while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-                --cut; // not inside a UTF-8 sequence
+            const std::size_t cut = CharStart(bytes, MaxShownBytes);
             cutNote = "\xE2\x80\xA6 (" + std::to_string(bytes.size()) + " bytes)";
             bytes = bytes.substr(0, cut);
         }

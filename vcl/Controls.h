@@ -142,11 +142,6 @@ public:
     // The note shown under a cut text; empty while the whole text is shown.
     QString Note() const;
 
-    // How many bytes of `bytes` the memo shows: all of them within the
-    // limits, else the beginning up to the first limit it passes, cut
-    // between characters.
-    static std::size_t ShownBytes(std::string_view bytes);
-
     // The first character of the text that Text() cannot write in the
     // encoding, if any.
     std::optional<char32_t> Unwritable() const;
@@ -156,6 +151,11 @@ public:
     const Encoding& TextEncoding() const { return *encoding_; }
 
 private:
+    // How many bytes of `bytes` the memo shows: all of them within the
+    // limits, else the beginning up to the first limit it passes, cut
+    // between characters.
+    static std::size_t ShownBytes(std::string_view bytes);
+
     bool cut_ = false;
     const Encoding* encoding_ = &Encoding::Utf8();
 };
