@@ -37,14 +37,9 @@ protected:
         Form1->LBKeys->AddItem("OLD");
         Form1->LBLog->AddItem("an old log line");
     }
-    static std::vector<std::string> Items(const vcl::TListBox& list) {
-        std::vector<std::string> items;
-        for (int i = 0; i < list.Count(); ++i)
-            items.push_back(list.Item(i));
-        return items;
-    }
     static Shown Now() {
-        Shown shown{Items(*Form1->LBKeys), Items(*Form1->LBLog), {}};
+        Shown shown{
+            testing_support::Items(*Form1->LBKeys), testing_support::Items(*Form1->LBLog), {}};
         const EntryTable& table = Unit1::Table();
         for (int i = 0; i < EntryTable::MaxEntries; ++i)
             if (table.IsFilled(i))

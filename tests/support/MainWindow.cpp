@@ -27,6 +27,13 @@ void Fill(const std::vector<std::pair<std::string, std::string>>& records) {
     }
 }
 
+std::vector<std::string> Items(const vcl::TListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.push_back(list.Item(i));
+    return items;
+}
+
 void ClickKey(int row, Qt::KeyboardModifiers modifiers) {
     QListWidget* list = Form1->LBKeys->List();
     ASSERT_NE(list->item(row), nullptr) << "no row " << row;

@@ -21,6 +21,8 @@ bool ShowMainWindow();
 // Stores records straight into the table and lists their keys, as a Load
 // would, without a file.
 void Fill(const std::vector<std::pair<std::string, std::string>>& records);
+// The lines of a list box, in order.
+std::vector<std::string> Items(const vcl::TListBox& list);
 void ClickKey(int row, Qt::KeyboardModifiers modifiers = {});
 void Press(vcl::TButton* button);
 // Load and Save by their shortcuts, the dialog answered with `file`.

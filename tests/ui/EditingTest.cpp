@@ -84,14 +84,8 @@ protected:
             Type(text);
     }
 
-    static Lines Items(vcl::TListBox* list) {
-        Lines lines;
-        for (int i = 0; i < list->Count(); ++i)
-            lines.push_back(list->Item(i));
-        return lines;
-    }
-    static Lines Keys() { return Items(F().LBKeys); }
-    static Lines Log() { return Items(F().LBLog); }
+    static Lines Keys() { return Items(*F().LBKeys); }
+    static Lines Log() { return Items(*F().LBLog); }
 
     TempDir dir_;
 };

@@ -27,11 +27,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-QString Utf16(const std::u16string& units) {
-    return QString(reinterpret_cast<const QChar*>(units.data()),
-                   static_cast<qsizetype>(units.size()));
-}
-
 class WindowText : public testing_support::ShownWindow {
 protected:
     static TForm1& F() { return *Form1; }
@@ -61,12 +56,7 @@ protected:
     static QString Shown(vcl::TListBox* list, int row) { return list->List()->item(row)->text(); }
     static QString Memo1Shown() { return F().Memo1->Editor()->toPlainText(); }
     static QString Memo2Shown() { return F().Memo2->Editor()->toPlainText(); }
-    static Lines Log() {
-        Lines lines;
-        for (int i = 0; i < F().LBLog->Count(); ++i)
-            lines.push_back(F().LBLog->Item(i));
-        return lines;
-    }
+    static Lines Log() { return Items(*F().LBLog); }
 
     TempDir dir_;
 };

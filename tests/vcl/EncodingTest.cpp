@@ -17,11 +17,6 @@ using vcl::Encoding;
 
 namespace {
 
-QString Utf16(const std::u16string& units) {
-    return QString(reinterpret_cast<const QChar*>(units.data()),
-                   static_cast<qsizetype>(units.size()));
-}
-
 const Encoding& Cp(int number) {
     const Encoding* e = Encoding::CodePage(number);
     if (e == nullptr)

@@ -29,6 +29,13 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
     *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
 }
 
+// A QString of exactly these UTF-16 code units. Not
+// QString::fromStdU16String: that drops a leading byte-order mark.
+inline QString Utf16(const std::u16string& units) {
+    return QString(reinterpret_cast<const QChar*>(units.data()),
+                   static_cast<qsizetype>(units.size()));
+}
+
 // Bytes as hex pairs, for failure messages about byte strings.
 inline std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";

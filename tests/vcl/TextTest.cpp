@@ -88,12 +88,6 @@ std::vector<std::string> RandomStrings(int count) {
     return all;
 }
 
-// Not QString::fromStdU16String: that drops a leading byte-order mark.
-QString Utf16(const std::u16string& units) {
-    return QString(reinterpret_cast<const QChar*>(units.data()),
-                   static_cast<qsizetype>(units.size()));
-}
-
 struct Decoding {
     const char* name;
     std::string bytes;
