@@ -10,6 +10,7 @@
 #include "commands/Commands.h"
 #include "fuzz/MemFile.h"
 #include "fuzz/ReferenceReader.h"
+#include "fuzz/ShmFolder.h"
 #include "tests/support/FakeCommands.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -136,27 +137,6 @@ SavePlan PlanSave(const Model& model) {
 
 // ---- The real thing, side by side ----------------------------------------
 
-// A fresh folder in memory for each save, removed after it: nothing is left
-// however the run ends (libFuzzer does not always run exit handlers).
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = "/dev/shm/rm-fuzz-datapath-XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        path_ = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string FileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -203,7 +183,7 @@ void LoadBoth(System& s, Model& m, const std::string& file, bool merge) {
 }
 
 void SaveBoth(System& s, const Model& m) {
-    const SaveFolder folder;
+    const fuzz::ShmFolder folder("datapath");
     const fs::path target = folder.Path() / "table.txt";
     const std::string old = "OLD#the file before the save#\r\n";
     SetFile(target, old);

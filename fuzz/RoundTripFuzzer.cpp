@@ -3,6 +3,7 @@
 
 #include "fuzz/MemFile.h"
 #include "fuzz/ReferenceReader.h"
+#include "fuzz/ShmFolder.h"
 #include "table/ResourceFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -28,29 +29,6 @@ bool Carriable(const std::string& text, bool isKey) {
     return !(isKey && text.empty());
 }
 
-// A fresh folder in memory for each run, removed after it: every save
-// syncs, which on a disk would be most of the run, and nothing is left
-// however the run ends.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = "/dev/shm/rm-fuzz-roundtrip-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::filesystem::path Target() const { return path_ / "out.txt"; }
-
-private:
-    std::filesystem::path path_;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written.push_back(std::move(r));
     }
 
-    const Folder folder;
+    const fuzz::ShmFolder folder("roundtrip");
+    const std::filesystem::path target = folder.Path() / "out.txt";
     ResourceWriter writer;
-    if (!writer.Open(folder.Target()))
+    if (!writer.Open(target))
         std::abort();
     for (const ResourceRecord& r : written)
         writer.WriteRecord(r.Key, r.Value);
@@ -74,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     ResourceReader reader;
-    if (!reader.Open(folder.Target()))
+    if (!reader.Open(target))
         std::abort();
     std::vector<ResourceRecord> read;
     while (!reader.AtEnd()) {
