@@ -103,12 +103,10 @@ Outcome Load(EntryTable& table, LineList& keys, LineList& log, FileNamePrompt& o
     if (!OpenChosenFile(openDialog, reader, log, outcome))
         return outcome;
     EntryTable::Fill fill(table);
-    const bool logLines = log.WantsLines();
     int droppedForRoom = 0;
     while (!reader.AtEnd()) {
         ResourceRecord record = reader.ReadRecord();
-        if (logLines)
-            log.AddItem(record.Value);
+        log.AddItem(record.Value); // the value itself: nothing is built
         if (fill.CanStore(record.Key)) {
             keys.AddItem(record.Key);
             StoreNext(table, fill, std::move(record), observer);
