@@ -22,7 +22,8 @@ bool ShowMainWindow();
 // would, without a file.
 void Fill(const std::vector<std::pair<std::string, std::string>>& records);
 // The lines of a list box, in order.
-std::vector<std::string> Items(const vcl::TListBox& list);
+using Lines = std::vector<std::string>;
+Lines Items(const vcl::TListBox& list);
 void ClickKey(int row, Qt::KeyboardModifiers modifiers = {});
 void Press(vcl::TButton* button);
 // Load and Save by their shortcuts, the dialog answered with `file`.
@@ -36,6 +37,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     static void ShowAndActivate() { ASSERT_TRUE(ShowMainWindow()); }
+    // The window under test.
+    static TForm1& F() { return *Form1; }
 
 private:
     std::unique_ptr<vcl::TApplication> app_;

@@ -34,7 +34,6 @@ namespace {
 
 class Desktop : public testing_support::ShownWindow {
 protected:
-    static TForm1& F() { return *Form1; }
     static const EntryTable& Table() { return Unit1::Table(); }
 };
 

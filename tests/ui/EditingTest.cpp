@@ -31,11 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 class Editing : public testing_support::ShownWindow {
 protected:
-    static TForm1& F() { return *Form1; }
     static const EntryTable& Table() { return Unit1::Table(); }
     static QWidget* Focused() { return QApplication::focusWidget(); }
     static QString PathText(const fs::path& file) { return QString::fromStdString(file.string()); }

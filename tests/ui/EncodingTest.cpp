@@ -25,11 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 class WindowText : public testing_support::ShownWindow {
 protected:
-    static TForm1& F() { return *Form1; }
     static QString PathText(const fs::path& file) { return QString::fromStdString(file.string()); }
 
     static void Merge(const fs::path& file) {

@@ -73,7 +73,6 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
 
-    static TForm1& F() { return *Form1; }
     static QMainWindow* Window() { return Form1->Window(); }
 
     // A real click, through the X server, at `pos` in `widget`. Waits until
