@@ -1,5 +1,6 @@
 #include "vcl/Forms.h"
 
+#include "vcl/DeferredIcons.h"
 #include "vcl/Menus.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     // folder, so every such write fails quietly and nothing is read back.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QApplication::setStyle(StyleWithDeferredIcons());
     Application = this;
     SetExceptionHandler([](std::exception_ptr error) { Application->HandleException(error); });
 }
