@@ -55,6 +55,7 @@ void EntryTable::Empty() {
         std::string().swap(values_[i]);
         std::string().swap(origValues_[i]);
     }
+    origIsCurrent_.reset();
     index_.fill(0);
     entryCount_ = used_ = 0;
 }
@@ -68,6 +69,10 @@ int EntryTable::FirstSlot(std::string_view key) const {
 bool EntryTable::Replace(int n, std::string value) {
     if (!IsFilled(n))
         return false;
+    if (origIsCurrent_[n]) {
+        origValues_[n] = std::move(values_[n]);
+        origIsCurrent_[n] = false;
+    }
     values_[n] = std::move(value);
     return true;
 }
@@ -75,7 +80,11 @@ bool EntryTable::Replace(int n, std::string value) {
 bool EntryTable::Revert(int n) {
     if (!IsFilled(n))
         return false;
-    values_[n] = origValues_[n];
+    if (!origIsCurrent_[n]) {
+        values_[n] = std::move(origValues_[n]);
+        std::string().swap(origValues_[n]);
+        origIsCurrent_[n] = true;
+    }
     return true;
 }
 
@@ -87,8 +96,9 @@ bool EntryTable::Fill::Store(std::string key, std::string value) {
     // table at once; then a key is overwritten and the index starts again.
     const bool overwrites = !t.keys_[next_].empty();
     t.keys_[next_] = std::move(key);
-    t.origValues_[next_] = value;
     t.values_[next_] = std::move(value);
+    std::string().swap(t.origValues_[next_]);
+    t.origIsCurrent_[next_] = true;
     if (overwrites)
         t.RebuildIndex();
     else

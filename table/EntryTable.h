@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,10 +21,23 @@ public:
     EntryTable(const EntryTable&) = delete;
     EntryTable& operator=(const EntryTable&) = delete;
 
+    // A slot's value as it was stored, whatever Replace did since.
+    class OrigSlots {
+    public:
+        explicit OrigSlots(const EntryTable& table) : table_(table) {}
+        // Empty in free slots: Empty() releases them, as nothing reads them
+        // there. Valid until the slot next changes.
+        const std::string& operator[](int n) const {
+            return table_.origIsCurrent_[n] ? table_.values_[n] : table_.origValues_[n];
+        }
+
+    private:
+        const EntryTable& table_;
+    };
+
     const Slots& Keys() const { return keys_; }
     const Slots& Values() const { return values_; }
-    // Empty in free slots: Empty() releases them, as nothing reads them there.
-    const Slots& OrigValues() const { return origValues_; }
+    OrigSlots OrigValues() const { return OrigSlots(*this); }
     int EntryCount() const { return entryCount_; }
 
     // Clear: every key, current and original value of all slots becomes
@@ -43,7 +57,8 @@ public:
 
     // Nullptr when the slot is not filled.
     const std::string* Value(int n) const { return IsFilled(n) ? &values_[n] : nullptr; }
-    const std::string* OrigValue(int n) const { return IsFilled(n) ? &origValues_[n] : nullptr; }
+    // Valid until the slot next changes.
+    const std::string* OrigValue(int n) const { return IsFilled(n) ? &OrigValues()[n] : nullptr; }
 
     // Replace and revert the current value of a filled slot; false (and no
     // change) for an invalid index or a free slot.
@@ -101,7 +116,11 @@ private:
 
     Slots keys_;
     Slots values_;
+    // Until a slot's value is first replaced (and again once it is
+    // reverted) its original value is its current one, held once: a table
+    // that is loaded and saved unedited copies no value.
     Slots origValues_;
+    std::bitset<MaxEntries> origIsCurrent_;
     std::array<std::uint32_t, IndexCells> index_{};
     int entryCount_ = 0;
     // Slots from here on have never been stored into since the last Empty,

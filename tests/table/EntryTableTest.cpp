@@ -145,6 +145,34 @@ TEST(EntryTable, ReplaceAndRevert_TouchOnlyTheCurrentValue) {
     EXPECT_EQ(table->Keys()[0], "A");
 }
 
+TEST(EntryTable, OriginalValue_SurvivesEveryRunOfReplaceAndRevert) {
+    // Each step: R<value> replaces, V reverts; then the current value.
+    const struct {
+        std::vector<std::string> steps;
+        std::string current;
+    } cases[] = {
+        {{"Rb", "Rc"}, "c"},
+        {{"Rb", "Rc", "V"}, "orig"},
+        {{"V", "V", "Rb"}, "b"},
+        {{"Rb", "V", "Rc", "V", "Rd"}, "d"},
+        {{"Rorig", "Rx", "V", "V"}, "orig"},
+    };
+    for (const auto& c : cases) {
+        auto table = TableWith({{"A", "orig"}, {"B", "other"}});
+        for (const std::string& step : c.steps) {
+            if (step[0] == 'R')
+                ASSERT_TRUE(table->Replace(0, step.substr(1)));
+            else
+                ASSERT_TRUE(table->Revert(0));
+            EXPECT_EQ(*table->OrigValue(0), "orig") << step;
+            EXPECT_EQ(table->OrigValues()[0], "orig") << step;
+        }
+        EXPECT_EQ(*table->Value(0), c.current);
+        EXPECT_EQ(*table->Value(1), "other");
+        EXPECT_EQ(*table->OrigValue(1), "other");
+    }
+}
+
 TEST(EntryTable, SlotOperations_AtTheLimits) {
     auto table = FullTable();
     EXPECT_NE(table->Value(0), nullptr);
