@@ -12,13 +12,33 @@
 #include "table/RecordFormat.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace resmerge {
 
 namespace {
+
+// The table is a megabyte that a merge writes from one end to the other. In
+// ordinary pages that is some 270 page faults, a good part of a small
+// merge's time; in one huge page it is one. The system may decline the hint
+// and use ordinary pages.
+EntryTable* NewTableInHugePages() {
+    constexpr std::size_t Huge = std::size_t{2} << 20;
+    const std::size_t size = (sizeof(EntryTable) + Huge - 1) / Huge * Huge;
+    void* mapped =
+        ::mmap(nullptr, size + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return new EntryTable;
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    void* aligned = reinterpret_cast<void*>((address + Huge - 1) & ~(Huge - 1));
+    ::madvise(aligned, size, MADV_HUGEPAGE);
+    return new (aligned) EntryTable;
+}
 
 // The window's log, shown on standard error only when asked for. A printed
 // line cannot be taken back, so emptying the log shows nothing.
@@ -326,7 +346,7 @@ int Merge(const MergeOptions& options) {
     const std::string notWritten = "; " + shownOutput + " was not written";
     // Never freed: the system takes the memory back faster at exit than
     // thirty thousand string destructors would.
-    static EntryTable* const table = new EntryTable;
+    static EntryTable* const table = NewTableInHugePages();
     LogLines log(options.log);
     LogLines keys(false); // the key list is never shown
     Tally tally(*table, files, options.verbosity == Verbosity::Verbose);
