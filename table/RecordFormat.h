@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The rules of the record format "KEY#value#", in one place: the reader, the
 // writer and the check before a save all take them from here, so they cannot
 // drift apart. (The fuzz targets keep their own copy on purpose: a second,
@@ -66,8 +70,28 @@ inline constexpr std::array<bool, 256> FieldStops = [] {
     return stops;
 }();
 
-inline bool Holds(std::string_view text, char c) {
-    return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr;
+// The first stop byte in [p, end), or end. Values are long and stops are
+// rare, so this scan is where reading and the check before a save spend
+// their time: sixteen bytes at a time.
+inline const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
+#if defined(__SSE2__)
+    const __m128i fieldEnd = _mm_set1_epi8(FieldEnd);
+    const __m128i dropped = _mm_set1_epi8(DroppedOnRead);
+    const __m128i inputEnd = _mm_set1_epi8(InputEnd);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, fieldEnd), _mm_cmpeq_epi8(v, dropped)),
+                         _mm_cmpeq_epi8(v, inputEnd));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && !FieldStops[*p])
+        ++p;
+    return p;
 }
 
 // What a key or value written as it is would lose on the next read. The
@@ -86,9 +110,16 @@ struct FieldLoss {
 
 inline FieldLoss LossOf(std::string_view text, bool isKey) {
     FieldLoss loss;
-    loss.fieldEnd = Holds(text, FieldEnd);
-    loss.inputEnd = Holds(text, InputEnd);
-    loss.droppedByte = Holds(text, DroppedOnRead);
+    // One pass over the text for all three stops: the check runs on every
+    // record of every save.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while ((p = FindStop(p, end)) != end) {
+        loss.fieldEnd |= *p == static_cast<unsigned char>(FieldEnd);
+        loss.inputEnd |= *p == static_cast<unsigned char>(InputEnd);
+        loss.droppedByte |= *p == static_cast<unsigned char>(DroppedOnRead);
+        ++p;
+    }
     if (!text.empty()) {
         const auto first = static_cast<unsigned char>(text.front());
         loss.leadingBlank = IsLeadingBlank(first);

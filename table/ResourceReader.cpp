@@ -10,10 +10,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
@@ -21,32 +17,11 @@ constexpr unsigned char CtrlZ = record_format::InputEnd;
 constexpr unsigned char Cr = record_format::DroppedOnRead;
 constexpr unsigned char Hash = record_format::FieldEnd;
 using record_format::FieldStops;
+using record_format::FindStop;
 using record_format::IsLeadingBlank;
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The first stop byte in [p, end), or end. Values are long and stops are
-// rare, so this scan is where reading spends its time: sixteen bytes at a time.
-const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
-#if defined(__SSE2__)
-    const __m128i hash = _mm_set1_epi8(static_cast<char>(Hash));
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(Cr));
-    const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(CtrlZ));
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, hash), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, ctrlZ));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#endif
-    while (p != end && !FieldStops[*p])
-        ++p;
-    return p;
 }
 
 } // namespace
