@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Draws MAINICON.png: 64 x 64 pixels, 24-bit RGB, no alpha.
+"""Draws MAINICON.ppm: 64 x 64 pixels, 24-bit RGB, no alpha.
 
 Two record sheets, the front one taking lines from the back one: loading and
 merging text tables. Standard library only; run it again after a change:
-    python3 assets/make-icon.py assets/MAINICON.png
+    python3 assets/make-icon.py assets/MAINICON.ppm
+
+A binary Netpbm pixmap, not a PNG: the window reads it with a dozen lines of
+its own at start-up, where reading a PNG through Qt first looks through
+every image plugin installed.
 """
-import struct
 import sys
-import zlib
 
 SIZE = 64
 SUPER = 4  # supersamples per axis, for smooth edges
@@ -67,18 +69,11 @@ def render():
     return rows
 
 
-def png(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    raw = b"".join(b"\x00" + row for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)  # 8 bits x RGB = 24-bit
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
+def ppm(rows):
+    return b"P6\n%d %d\n255\n" % (SIZE, SIZE) + b"".join(rows)
 
 
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "MAINICON.png"
+    out = sys.argv[1] if len(sys.argv) > 1 else "MAINICON.ppm"
     with open(out, "wb") as f:
-        f.write(png(render()))
+        f.write(ppm(render()))

@@ -2,9 +2,11 @@
 
 #include "vcl/DeferredIcons.h"
 #include "vcl/Menus.h"
+#include "vcl/PixmapFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -213,11 +215,12 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("resource-merger"));
-    // Read as the PNG it is: QIcon would look the name up in the MIME
-    // database first, which costs start-up time.
-    const QPixmap icon(QStringLiteral(":/MAINICON"), "PNG");
+    QFile file(QStringLiteral(":/MAINICON"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QImage icon = ReadPixmapFile(file.readAll());
     if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(icon));
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QString TApplication::Title() const {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,7 +72,13 @@ TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
     EXPECT_EQ(Form1->LBLog->Count(), 0);
     EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
     EXPECT_EQ(Unit1::Table().EntryCount(), 0);
-    EXPECT_FALSE(Window()->windowIcon().isNull());
+    // The icon is the picture of the resource MAINICON as Qt's own reader
+    // of the format reads it.
+    const QImage expected = QImage(QStringLiteral(":/MAINICON"), "PPM");
+    ASSERT_EQ(expected.size(), QSize(64, 64));
+    const QImage shown = Window()->windowIcon().pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB888),
+              expected.convertToFormat(QImage::Format_RGB888));
 }
 
 TEST_F(MainWindow, Window_OuterFramePositionFontAndMenu) {

@@ -47,6 +47,7 @@ public:
 
 TEST(DeferredIcons, AWindowWithAMenuLoadsNoImagePlugin) {
     TApplication app;
+    Application->Initialize();
     TestForm* form = nullptr;
     Application->CreateForm(form);
     form->Show();
