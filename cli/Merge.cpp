@@ -19,6 +19,10 @@
 #include <system_error>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace resmerge {
 
 namespace {
@@ -37,6 +41,11 @@ EntryTable* NewTableInHugePages() {
     const auto address = reinterpret_cast<std::uintptr_t>(mapped);
     void* aligned = reinterpret_cast<void*>((address + Huge - 1) & ~(Huge - 1));
     ::madvise(aligned, size, MADV_HUGEPAGE);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker looks for pointers in the heap and in static storage,
+    // not in memory mapped by hand: the table's strings are referenced here.
+    __lsan_register_root_region(aligned, size);
+#endif
     return new (aligned) EntryTable;
 }
 
