@@ -23,6 +23,8 @@ void CheckRecord(const std::string& key, const std::string& value, SaveCheck& ch
     // Which bytes are lost is the format's business; here they are only worded.
     const FieldLoss keyLoss = record_format::LossOf(key, true);
     const FieldLoss valueLoss = record_format::LossOf(value, false);
+    if (!keyLoss.Any() && !valueLoss.Any())
+        return;
     const std::string inKey = Breakers(keyLoss);
     const std::string inValue = Breakers(valueLoss);
     if (!inKey.empty() || !inValue.empty()) {

@@ -33,19 +33,14 @@ inline constexpr std::string_view RecordEndWritten = "#\r\n";
 // Appends `text` as text mode writes it: each LF as CR LF, every other byte,
 // NUL included, as it is.
 inline void AppendWritten(std::string& out, std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end) {
-        const auto* lf =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (lf == nullptr) {
-            out.append(p, end);
-            return;
-        }
-        out.append(p, lf);
+    // Appends by pointer and length: appending an iterator range goes through
+    // std::string's general replace, twice the work on every field of a save.
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+        out.append(text.data() + from, lf - from);
         out.append(LineBreakWritten);
-        p = lf + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 // Appends one record as the file holds it: key, "#", value, "#", line break.
@@ -75,18 +70,28 @@ inline constexpr std::array<bool, 256> FieldStops = [] {
 // their time: sixteen bytes at a time.
 inline const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
 #if defined(__SSE2__)
-    const __m128i fieldEnd = _mm_set1_epi8(FieldEnd);
-    const __m128i dropped = _mm_set1_epi8(DroppedOnRead);
-    const __m128i inputEnd = _mm_set1_epi8(InputEnd);
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, fieldEnd), _mm_cmpeq_epi8(v, dropped)),
-                         _mm_cmpeq_epi8(v, inputEnd));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
+    if (end - p >= 16) {
+        const __m128i fieldEnd = _mm_set1_epi8(FieldEnd);
+        const __m128i dropped = _mm_set1_epi8(DroppedOnRead);
+        const __m128i inputEnd = _mm_set1_epi8(InputEnd);
+        const auto stopsAt = [&](const unsigned char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, fieldEnd), _mm_cmpeq_epi8(v, dropped)),
+                             _mm_cmpeq_epi8(v, inputEnd));
+            return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        };
+        for (; end - p >= 16; p += 16) {
+            if (const unsigned mask = stopsAt(p))
+                return p + __builtin_ctz(mask);
+        }
+        if (p == end)
+            return end;
+        // The last few bytes in one more load that ends at `end`; the bytes
+        // it takes again, before p, are known to be no stops.
+        const unsigned char* const last = end - 16;
+        const unsigned mask = stopsAt(last) >> (p - last);
+        return mask != 0 ? p + __builtin_ctz(mask) : end;
     }
 #endif
     while (p != end && !FieldStops[*p])

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,32 @@ TEST(RecordFormat, ReadsBackUnchanged_AgreesWithTheWriterAndTheReader) {
         }
     }
     EXPECT_GT(unchanged, 20); // the loop did meet both answers
+}
+
+// The scan for stop bytes works sixteen bytes at a time and ends with a load
+// that overlaps what it has already seen: every length and every position
+// of every stop, against a byte-by-byte scan.
+TEST(RecordFormat, FindStop_FindsTheFirstStopAtEveryPositionAndLength) {
+    for (const char stop :
+         {record_format::FieldEnd, record_format::DroppedOnRead, record_format::InputEnd}) {
+        for (std::size_t size = 0; size <= 70; ++size) {
+            for (std::size_t at = 0; at <= size; ++at) { // at == size: no stop at all
+                std::string text(size, 'x');
+                if (at < size)
+                    text[at] = stop;
+                if (at + 3 < size)
+                    text[at + 3] = record_format::FieldEnd; // a later stop never wins
+                const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+                for (std::size_t from = 0; from <= std::min(at, std::size_t{17}); ++from) {
+                    const unsigned char* found =
+                        record_format::FindStop(begin + from, begin + size);
+                    ASSERT_EQ(static_cast<std::size_t>(found - begin), at)
+                        << "size " << size << " stop at " << at << " from " << from;
+                }
+                EXPECT_EQ(record_format::LossOf(text, false).Any(), at < size) << size << ' ' << at;
+            }
+        }
+    }
 }
 
 TEST(RecordFormat, LossOf_NamesEachWayAFieldIsCut) {
