@@ -11,12 +11,9 @@
 #include "commands/SaveCheck.h"
 #include "table/RecordFormat.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <new>
-#include <string_view>
 #include <sys/mman.h>
-#include <system_error>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -308,10 +305,7 @@ bool Save(const EntryTable& table, const std::string& output, LineList& log) {
         Message(output + ": not written: " + saved.reason);
         return false;
     case Status::WriteFailed:
-        Message(output + ": writing failed: " + saved.reason +
-                (saved.reason.find(std::generic_category().message(EFBIG)) != std::string::npos
-                     ? " (the file size limit, ulimit -f, was reached)"
-                     : "") +
+        Message(output + ": writing failed: " + ReasonText(saved.reason) +
                 "; the file is unchanged");
         return false;
     case Status::Damaged:

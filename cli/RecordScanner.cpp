@@ -4,7 +4,6 @@
 #include "table/SystemCalls.h"
 
 #include <cerrno>
-#include <system_error>
 #include <unistd.h>
 
 namespace resmerge {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <system_error>
 #include <unistd.h>
 
 namespace resmerge {
@@ -12,12 +11,18 @@ namespace resmerge {
 namespace {
 
 constexpr std::size_t FlushAt = 64 * 1024;
+constexpr std::string_view SizeLimitHint = " (the file size limit, ulimit -f, was reached)";
 
 } // namespace
 
 void Stream::Write(std::string_view bytes) {
     if (error_ != 0)
         return;
+    // A block as large as the buffer goes out as it is, not copied first.
+    if (buffer_.empty() && bytes.size() >= FlushAt) {
+        error_ = WriteAll(fd_, bytes.data(), bytes.size());
+        return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= FlushAt)
         Flush();
@@ -53,8 +58,14 @@ void Message(std::string_view text) {
 std::string SystemText(int error) {
     std::string text = SystemMessage(error);
     if (error == EFBIG)
-        text += " (the file size limit, ulimit -f, was reached)";
+        text += SizeLimitHint;
     return text;
+}
+
+std::string ReasonText(const std::string& reason) {
+    if (reason.find(SystemMessage(EFBIG)) == std::string::npos)
+        return reason;
+    return reason + std::string(SizeLimitHint);
 }
 
 bool FinishStandardOutput() {

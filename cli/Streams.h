@@ -44,6 +44,8 @@ void Message(std::string_view text);
 // The system's words for an errno, with a hint where the words alone do not
 // say what the limit is.
 std::string SystemText(int error);
+// A failure reason already in the system's words, with the same hint.
+std::string ReasonText(const std::string& reason);
 
 // Flushes standard output and reports a failure there on standard error;
 // false when it failed.

@@ -42,7 +42,7 @@ void EntryTable::IndexSlot(int n) {
 
 void EntryTable::RebuildIndex() {
     index_.fill(0);
-    for (int i = 0; i < MaxEntries; ++i)
+    for (int i = 0; i < used_; ++i)
         IndexSlot(i);
 }
 

@@ -3,11 +3,9 @@
 #include "table/RecordFormat.h"
 #include "table/SystemCalls.h"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -16,7 +14,6 @@ constexpr std::size_t BufferSize = 64 * 1024;
 constexpr unsigned char CtrlZ = record_format::InputEnd;
 constexpr unsigned char Cr = record_format::DroppedOnRead;
 constexpr unsigned char Hash = record_format::FieldEnd;
-using record_format::FieldStops;
 using record_format::FindStop;
 using record_format::IsLeadingBlank;
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <random>
 #include <sys/xattr.h>
@@ -29,16 +28,6 @@ std::string NotRegular(mode_t mode) {
     if (S_ISSOCK(mode))
         return "it is a socket, not a regular file";
     return "it is not a regular file";
-}
-
-bool ReadLink(const std::filesystem::path& link, std::filesystem::path& target) {
-    std::string buffer(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size())
-        return false;
-    buffer.resize(static_cast<std::size_t>(n));
-    target = buffer;
-    return true;
 }
 
 // The names of the extended attributes of an open file; an empty list where
@@ -125,9 +114,10 @@ Target Resolve(const std::filesystem::path& name) {
             target.path = path;
             return target;
         }
-        std::filesystem::path next;
-        if (!ReadLink(path, next)) {
-            target.error = SystemMessage(errno);
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) {
+            target.error = SystemMessage(error.value());
             return target;
         }
         path = next.is_absolute() ? next : path.parent_path() / next;
