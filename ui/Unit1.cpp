@@ -121,12 +121,14 @@ void TForm1::Button1Click(TObject*) {
         return;
     // A value holds one encoding: what the table's cannot write is not
     // stored, and stays in the memo for the user to change.
-    if (const std::optional<char32_t> c = Memo1->Unwritable()) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*c) +
+    std::optional<char32_t> unwritable;
+    std::string value = Memo1->Text(&unwritable);
+    if (unwritable) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*unwritable) +
                        " cannot be written in " + TableEncoding(*this).Name());
         return;
     }
-    table.Replace(n, Memo1->Text());
+    table.Replace(n, std::move(value));
 }
 
 void TForm1::Button2Click(TObject*) {

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
@@ -262,6 +260,10 @@ public:
 
     QString Note() const { return note_->text(); }
     void SetNote(const QString& note) {
+        // Every selection sets the note, nearly always to none: laying the
+        // memo out again for nothing would cost each selection.
+        if (note == note_->text())
+            return;
         note_->setText(note);
         note_->setVisible(!note.isEmpty());
         Place();
@@ -323,10 +325,10 @@ QPlainTextEdit* TMemo::Editor() const {
     return static_cast<QPlainTextEdit*>(Widget());
 }
 
-std::string TMemo::Text() const {
+std::string TMemo::Text(std::optional<char32_t>* firstUnwritable) const {
     // toPlainText() would rewrite CR, U+00A0 and the separators; the raw text
     // keeps every character the conversion put in.
-    return encoding_->FromText(TextOfMemo(Editor()->document()->toRawText()));
+    return encoding_->FromText(TextOfMemo(Editor()->document()->toRawText()), firstUnwritable);
 }
 
 std::size_t TMemo::ShownBytes(std::string_view bytes) {

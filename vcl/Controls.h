@@ -133,7 +133,9 @@ public:
     QPlainTextEdit* Editor() const;
 
     // The whole text as bytes, line breaks as LF.
-    std::string Text() const;
+    // With firstUnwritable, also the first character the encoding cannot
+    // write, in the same pass.
+    std::string Text(std::optional<char32_t>* firstUnwritable = nullptr) const;
     // Shows `bytes`; a text beyond the limits shows its beginning, read-only.
     void SetText(std::string_view bytes);
     // True while the memo shows only the beginning of the text last set:

@@ -23,10 +23,6 @@ constexpr char16_t NoChar = 0xFFFF;
 // for the one byte b, lead << 8 | trail for a pair (a lead byte is >= 0x81).
 using BytesCode = std::uint16_t;
 
-void AppendEscaped(QString& out, unsigned char b) {
-    out.append(EscapeOf(b));
-}
-
 // One conversion of glibc's iconv, used only while a code page's table is
 // built.
 class Converter {
@@ -193,8 +189,8 @@ QString Encoding::ToText(std::string_view bytes) const {
             if (c != NoChar) {
                 out.append(QChar(c));
             } else {
-                AppendEscaped(out, b);
-                AppendEscaped(out, r);
+                out.append(EscapeOf(b));
+                out.append(EscapeOf(r));
             }
             i += 2;
             continue;
@@ -202,7 +198,7 @@ QString Encoding::ToText(std::string_view bytes) const {
         if (t.single[b] != NoChar)
             out.append(QChar(t.single[b]));
         else
-            AppendEscaped(out, b);
+            out.append(EscapeOf(b));
         ++i;
     }
     return out;
@@ -220,10 +216,6 @@ char32_t CharacterAt(const QString& text, qsizetype i, qsizetype& units) {
     units = 1;
     return c;
 }
-
-} // namespace
-
-namespace {
 
 void AppendCode(std::string& out, BytesCode code) {
     if (code < 0x200) {
@@ -277,31 +269,31 @@ bool AppendCharacter(const std::vector<BytesCode>& bytesOf, char32_t c, std::str
 
 } // namespace
 
-std::string Encoding::FromText(const QString& text) const {
+std::string Encoding::FromText(const QString& text,
+                               std::optional<char32_t>* firstUnwritable) const {
+    if (firstUnwritable != nullptr)
+        firstUnwritable->reset();
     if (IsUtf8())
         return BytesFromText(text);
     const Tables& t = Map();
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
-        if (!AppendCharacter(t.bytesOf, CharacterAt(text, i, units), out))
-            out.push_back('?');
+        const char32_t c = CharacterAt(text, i, units);
+        if (AppendCharacter(t.bytesOf, c, out))
+            continue;
+        out.push_back('?');
+        if (firstUnwritable != nullptr && !*firstUnwritable)
+            *firstUnwritable = c;
     }
     return out;
 }
 
 std::optional<char32_t> Encoding::FirstUnwritable(const QString& text) const {
-    if (IsUtf8())
-        return std::nullopt;
-    const Tables& t = Map();
-    std::string scratch;
-    for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
-        const char32_t c = CharacterAt(text, i, units);
-        if (!AppendCharacter(t.bytesOf, c, scratch))
-            return c;
-        scratch.clear();
-    }
-    return std::nullopt;
+    std::optional<char32_t> first;
+    if (!IsUtf8())
+        FromText(text, &first);
+    return first;
 }
 
 const Encoding& Encoding::Utf8() {

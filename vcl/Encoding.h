@@ -38,7 +38,10 @@ public:
     QString ToText(std::string_view bytes) const;
     // A character this encoding has no bytes for is written as "?":
     // FirstUnwritable finds it first.
-    std::string FromText(const QString& text) const;
+    // Where firstUnwritable is given, it receives the first character that
+    // could not be written (nullopt when all could).
+    std::string FromText(const QString& text,
+                         std::optional<char32_t>* firstUnwritable = nullptr) const;
     // The first character of `text` FromText cannot write; UTF-8 writes all.
     std::optional<char32_t> FirstUnwritable(const QString& text) const;
 

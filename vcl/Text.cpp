@@ -138,8 +138,7 @@ std::string BytesFromText(const QString& text) {
     return out;
 }
 
-QString TextOfMemo(const QString& rawDocumentText) {
-    QString text = rawDocumentText;
+QString TextOfMemo(QString text) {
     for (QChar& c : text) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = u'\n';

@@ -40,7 +40,7 @@ bool MemoRewrites(char32_t c);
 
 // What a memo's document holds, as the text it stands for: the paragraph and
 // line separators that the document uses for line breaks become LF.
-QString TextOfMemo(const QString& rawDocumentText);
+QString TextOfMemo(QString rawDocumentText);
 
 // What a memo's document holds, read as a value: the paragraph and line
 // separators that the document uses for line breaks (Enter, Shift+Enter, a
