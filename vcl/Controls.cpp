@@ -519,7 +519,6 @@ public:
             return;
         longestBytes_ = bytes;
         longest_ = item;
-        Relayout();
     }
     void Cleared() {
         width_ = 0;
