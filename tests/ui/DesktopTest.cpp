@@ -3,6 +3,7 @@
 // memos, log lines that can be read to their end, no files left in the home
 // folder, and a clear word when there is no display at all.
 #include "table/EntryTable.h"
+#include "tests/support/Dialogs.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
 #include "ui/Unit1.h"
@@ -10,19 +11,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -274,15 +272,8 @@ protected:
     }
     // Answers the next file dialog with `file` typed into its name field.
     static void AnswerDialogWith(const fs::path& file) {
-        QTimer::singleShot(0, [file] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            edit->setFocus();
-            edit->setText(QString::fromStdString(file.string()));
-            QTest::keyClick(edit, Qt::Key_Return);
+        WhenModalShows<QFileDialog>([file](QFileDialog* dialog) {
+            TypeNameAndPressEnter(dialog, QString::fromStdString(file.string()));
         });
     }
 

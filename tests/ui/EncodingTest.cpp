@@ -4,9 +4,9 @@
 // byte. The locale is set by each test, never taken from the machine.
 #include "table/EntryTable.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
-#include "tests/vcl/QtPrint.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>

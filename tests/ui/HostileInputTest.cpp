@@ -2,6 +2,7 @@
 // Whatever happens, the window stays usable, nothing that was on disk is lost,
 // and where something failed the log says so in one clear line.
 #include "table/EntryTable.h"
+#include "tests/support/Dialogs.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
-#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -181,10 +181,8 @@ TEST_F(HostileInput, AFileRemovedAfterItWasChosen_IsReportedNotLoaded) {
     WriteBytes(doomed, "K#v#\r\n");
     // The real dialog: the name is typed while the file exists; the file goes
     // away before the dialog returns it to the command.
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    WhenModalShows<QFileDialog>([&](QFileDialog* dialog) {
+        QLineEdit* edit = NameField(dialog);
         ASSERT_NE(edit, nullptr);
         edit->setText(Name(doomed));
         fs::remove(doomed);

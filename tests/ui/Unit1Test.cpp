@@ -3,15 +3,15 @@
 // EditingTest.cpp.
 #include "ui/Unit1.h"
 #include "table/EntryTable.h"
+#include "tests/support/Dialogs.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
-#include "tests/vcl/QtPrint.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -46,15 +45,6 @@ protected:
         QTest::keyClicks(memo->Editor(), text);
     }
 };
-
-// Runs `act` once a modal window is up.
-template <typename T> void WhenModalShows(std::function<void(T*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        act(w);
-    });
-}
 
 // ---- Start state and definition ----
 
@@ -380,13 +370,9 @@ TEST_F(MainWindow, LoadThroughTheRealDialog_FillsKeysAndMergeStartsOnThatFile) {
     WhenModalShows<QFileDialog>([&](QFileDialog* d) {
         title = d->windowTitle();
         filters = d->nameFilters();
-        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        offered = edit->text();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        edit->setFocus();
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_NE(NameField(d), nullptr);
+        offered = NameField(d)->text();
+        TypeNameAndPressEnter(d, path);
     });
     QTest::keyClick(Focused(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(title, QStringLiteral("Open Resource File"));
@@ -399,7 +385,7 @@ TEST_F(MainWindow, LoadThroughTheRealDialog_FillsKeysAndMergeStartsOnThatFile) {
     QString folder;
     WhenModalShows<QFileDialog>([&](QFileDialog* d) {
         folder = d->directory().absolutePath();
-        offered = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        offered = NameField(d)->text();
         d->reject();
     });
     Form1->LoadAndMergeResource1->MenuAction()->trigger();

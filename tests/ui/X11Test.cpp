@@ -3,12 +3,12 @@
 // focused button, all sent through the server with xdotool and read back
 // with xprop. Run under xvfb-run; without a display every test is skipped.
 #include "table/EntryTable.h"
+#include "tests/support/Dialogs.h"
 #include "tests/support/MainWindow.h"
-#include "tests/vcl/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "ui/Startup.h"
 #include "ui/Unit1.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMainWindow>
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -118,9 +117,7 @@ TEST_F(X11, Titles_AreExactlyTheCaptions) {
 
     // The open dialog has its own title; a message box has the application's.
     QString dialogNetName, dialogName, boxNetName;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    testing_support::WhenModalShows<QFileDialog>([&](QFileDialog* dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         dialogNetName = TitleProperty(dialog, "_NET_WM_NAME");
         dialogName = TitleProperty(dialog, "WM_NAME");
@@ -130,9 +127,7 @@ TEST_F(X11, Titles_AreExactlyTheCaptions) {
     EXPECT_EQ(dialogNetName, QStringLiteral("Open Resource File"));
     EXPECT_EQ(dialogName, QStringLiteral("Open Resource File"));
 
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    testing_support::WhenModalShows<QMessageBox>([&](QMessageBox* box) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         boxNetName = TitleProperty(box, "_NET_WM_NAME");
         box->accept();

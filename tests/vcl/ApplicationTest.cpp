@@ -1,7 +1,8 @@
 // The application object: the event loop that shows escaped exceptions and
 // goes on, the standard display, termination. Each test has its own
 // application object, as the program has one for its run.
-#include "tests/vcl/QtPrint.h"
+#include "tests/support/Dialogs.h"
+#include "tests/support/QtPrint.h"
 #include "vcl/Vcl.h"
 
 #include <QAbstractButton>
@@ -36,9 +37,7 @@ struct ShownBox {
 
 // Reads the message box once it is up, then presses its OK button.
 void ReadAndCloseBoxWhenShown(ShownBox& box) {
-    QTimer::singleShot(0, [&box] {
-        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(m, nullptr);
+    testing_support::WhenModalShows<QMessageBox>([&box](QMessageBox* m) {
         box.shown = true;
         box.title = m->windowTitle();
         box.text = m->text();

@@ -1,5 +1,5 @@
 // Ownership, names and the events of the controls.
-#include "tests/vcl/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "vcl/Vcl.h"
 
 #include <QFontInfo>

@@ -1,20 +1,20 @@
 // File dialogs: scripted answers for tests, and the real Qt dialog.
+#include "tests/support/Dialogs.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
-#include "tests/vcl/QtPrint.h"
 #include "vcl/Vcl.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace vcl;
+using testing_support::FocusCheck;
+using testing_support::NameField;
 using testing_support::TempDir;
+using testing_support::TypeNameAndPressEnter;
+using testing_support::WhenModalShows;
 
 namespace {
 
@@ -65,32 +65,6 @@ TEST(DialogStart, ForeignNamesOfferTheirLastPartInTheWorkingFolder) {
     }
 }
 
-// Runs `act` on the modal dialog as soon as it is up.
-void WhenDialogShows(std::function<void(QFileDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
-}
-
-QLineEdit* NameField(QFileDialog* dialog) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-void TypeNameAndPressEnter(QFileDialog* dialog, const QString& name) {
-    QLineEdit* edit = NameField(dialog);
-    ASSERT_NE(edit, nullptr);
-    // As a user types: into the focused field. An unfocused field is
-    // overwritten when the dialog's file list finishes loading, and the file
-    // selected in the list wins over it.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    edit->setFocus();
-    ASSERT_TRUE(edit->hasFocus());
-    edit->setText(name);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 class RealDialog : public ::testing::Test {
 protected:
     TForm form_{nullptr};
@@ -105,14 +79,14 @@ TEST_F(RealDialog, Open_AcceptsATypedNameOfAMissingFile) {
     dialog->SetFileName(QStringLiteral("C:\\Brackwater\\data\\skilldesctable.txt"));
     const QString missing = QString::fromStdString((dir_ / "missing.txt").string());
     QString offered;
-    WhenDialogShows([&](QFileDialog* d) {
+    WhenModalShows<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->objectName(), QStringLiteral("OpenDialog1"));
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Open Resource File"));
         EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("TXT Files (*.txt)")});
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(d->directory().absolutePath(), QDir::currentPath());
         offered = NameField(d)->text();
-        TypeNameAndPressEnter(d, missing);
+        TypeNameAndPressEnter(d, missing, FocusCheck::Assert);
     });
     EXPECT_TRUE(dialog->Execute());
     EXPECT_EQ(offered, QStringLiteral("skilldesctable.txt"));
@@ -123,7 +97,7 @@ TEST_F(RealDialog, Open_StartsOnTheFileChosenLast) {
     auto* dialog = new TOpenDialog(&form_);
     testing_support::WriteBytes(dir_ / "chosen.txt", "A#1#");
     dialog->SetFileName(QString::fromStdString((dir_ / "chosen.txt").string()));
-    WhenDialogShows([&](QFileDialog* d) {
+    WhenModalShows<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->directory().absolutePath(), QString::fromStdString(dir_.Path().string()));
         EXPECT_EQ(NameField(d)->text(), QStringLiteral("chosen.txt"));
         d->reject();
@@ -134,7 +108,8 @@ TEST_F(RealDialog, Open_StartsOnTheFileChosenLast) {
 TEST_F(RealDialog, Escape_CancelsAndKeepsFileName) {
     auto* dialog = new TSaveDialog(&form_);
     dialog->SetFileName(QStringLiteral("/nowhere/kept.txt"));
-    WhenDialogShows([](QFileDialog* d) { QTest::keyClick(NameField(d), Qt::Key_Escape); });
+    WhenModalShows<QFileDialog>(
+        [](QFileDialog* d) { QTest::keyClick(NameField(d), Qt::Key_Escape); });
     EXPECT_FALSE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), QStringLiteral("/nowhere/kept.txt"));
 }
@@ -144,12 +119,12 @@ TEST_F(RealDialog, Save_ReplacesWithoutAQuestionAndAddsNoExtension) {
     testing_support::WriteBytes(dir_ / "existing", "old");
     for (const char* name : {"existing", "newname"}) {
         const QString path = QString::fromStdString((dir_ / name).string());
-        WhenDialogShows([&](QFileDialog* d) {
+        WhenModalShows<QFileDialog>([&](QFileDialog* d) {
             EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
             EXPECT_TRUE(d->nameFilters().isEmpty() ||
                         d->nameFilters() == QStringList{QFileDialog::tr("All Files (*)")});
             EXPECT_TRUE(d->defaultSuffix().isEmpty());
-            TypeNameAndPressEnter(d, path);
+            TypeNameAndPressEnter(d, path, FocusCheck::Assert);
         });
         // An overwrite question would be a second modal box and Execute would
         // not come back.

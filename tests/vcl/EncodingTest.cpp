@@ -1,8 +1,8 @@
 // The encodings of tables: UTF-8 and the Windows code pages, each lossless
 // on every byte string, and the code page a user's locale names.
 #include "vcl/Encoding.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/ScopedLocale.h"
-#include "tests/vcl/QtPrint.h"
 #include "vcl/Text.h"
 
 #include <gtest/gtest.h>

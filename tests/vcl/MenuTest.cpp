@@ -1,5 +1,5 @@
 // Menus: access keys, items bound to actions, separators.
-#include "tests/vcl/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "vcl/Vcl.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 // The byte <-> text conversion, alone and through the widgets that show the
 // program's keys and values.
 #include "vcl/Text.h"
-#include "tests/vcl/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "vcl/Controls.h"
 #include "vcl/Encoding.h"
 
