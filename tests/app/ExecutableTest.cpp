@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,16 +15,9 @@ using Result = testing_support::ProcessResult;
 // Runs the program with these arguments and an environment that names no
 // display of any kind.
 Result Start(const std::vector<std::string>& args) {
-    const char* given = std::getenv("RESOURCE_MERGER");
-    if (given == nullptr) {
-        ADD_FAILURE() << "RESOURCE_MERGER is not set; run this test through CTest";
-        return {};
-    }
     testing_support::ProcessOptions options;
     options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    Result result = testing_support::RunProcess(std::filesystem::absolute(given), args, options);
-    EXPECT_EQ(result.startError, "");
-    return result;
+    return testing_support::RunProgramNamedBy("RESOURCE_MERGER", args, options);
 }
 
 TEST(Executable, Version_AnswersWithoutADisplay) {

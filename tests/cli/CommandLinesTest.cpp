@@ -309,13 +309,9 @@ TEST_P(CommandLines, GiveExactlyTheseStreamsStatusAndFiles) {
     TempDir dir;
     for (const auto& [name, bytes] : c.files)
         WriteBytes(dir / name, bytes);
-    resmerge_test::Streams streams;
-    TempDir input;
-    if (c.in) {
-        WriteBytes(input / "in", *c.in);
-        streams.in = input / "in";
-    }
-    const resmerge_test::Result r = resmerge_test::Run(c.args, dir.Path(), streams);
+    testing_support::ProcessOptions options;
+    options.input = c.in;
+    const resmerge_test::Result r = resmerge_test::Run(c.args, dir.Path(), options);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);

@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 #include "tests/cli/RunResmerge.h"
 #include "tests/support/FakeCommands.h"
+#include "tests/support/SampleTables.h"
 #include "tests/support/TempDir.h"
 
 #include <QJsonArray>
@@ -26,13 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using resmerge_test::Result;
-
-std::string Generated(int count, const std::string& prefix) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += prefix + std::to_string(i) + "#v" + std::to_string(i) + "#\r\n";
-    return bytes;
-}
+using samples::NumberedTable;
 
 class ResmergeCli : public ::testing::Test {
 protected:
@@ -40,8 +35,8 @@ protected:
         WriteBytes(dir / name, bytes);
         return dir / name;
     }
-    Result Run(const std::vector<std::string>& args, const resmerge_test::Streams& streams = {}) {
-        return resmerge_test::Run(args, dir.Path(), streams);
+    Result Run(const std::vector<std::string>& args) {
+        return resmerge_test::Run(args, dir.Path());
     }
     // Names of the files in the working folder, to prove nothing else appeared.
     std::vector<std::string> Listing() const {
@@ -175,7 +170,7 @@ TEST_F(ResmergeCli, Merge_InputThatCannotBeOpened_FailsAndLeavesTheOutputAlone) 
 }
 
 TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
-    File("base.txt", Generated(EntryTable::MaxEntries - 2, "K"));
+    File("base.txt", NumberedTable(EntryTable::MaxEntries - 2));
     File("more.txt", "N1#a#N2#b#N3#c#N4#d#N5#e#");
     File("out.txt", "OLD#kept#\r\n");
     const Result r = Run({"-q", "merge", "base.txt", "more.txt", "-o", "out.txt"});
@@ -191,7 +186,7 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
     EXPECT_EQ(allowed.err, "resmerge: more.txt: 3 records were not stored: the table holds at "
                            "most 10000 entries\n");
     EXPECT_EQ(ReadBytes(dir / "out.txt"),
-              Generated(EntryTable::MaxEntries - 2, "K") + "N1#a#\r\nN2#b#\r\n");
+              NumberedTable(EntryTable::MaxEntries - 2) + "N1#a#\r\nN2#b#\r\n");
 
     // Without -q the counts say the same, before the error.
     File("out.txt", "OLD#kept#\r\n");
@@ -208,7 +203,7 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
     File("three.txt", "N1#a#N2#b#N1#dup#");
     EXPECT_EQ(Run({"-q", "merge", "base.txt", "three.txt", "-o", "out.txt"}).status, 0);
     EXPECT_EQ(ReadBytes(dir / "out.txt"),
-              Generated(EntryTable::MaxEntries - 2, "K") + "N1#a#\r\nN2#b#\r\n");
+              NumberedTable(EntryTable::MaxEntries - 2) + "N1#a#\r\nN2#b#\r\n");
 }
 
 TEST_F(ResmergeCli, Merge_OutputThatCannotBeWritten_FailsNamingItAndCreatesNothing) {
@@ -246,8 +241,8 @@ TEST_F(ResmergeCli, FileNameNotValidUtf8_IsOpenedAndWrittenByItsOwnBytes) {
 // ---- check ----
 
 TEST_F(ResmergeCli, Check_ReportsRecordsWithoutRoomAtTheFirstOfThem) {
-    File("big.txt", Generated(EntryTable::MaxEntries + 2, "K"));
-    File("full.txt", Generated(EntryTable::MaxEntries, "K"));
+    File("big.txt", NumberedTable(EntryTable::MaxEntries + 2));
+    File("full.txt", NumberedTable(EntryTable::MaxEntries));
     const Result r = Run({"check", "big.txt", "full.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "big.txt:10001: this record and 1 after it are not stored: the table holds "

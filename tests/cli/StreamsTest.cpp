@@ -32,8 +32,8 @@ protected:
         WriteBytes(dir / "other.txt", "B#1#");
     }
     resmerge_test::Result Run(const std::vector<std::string>& args,
-                              const resmerge_test::Streams& streams) {
-        return resmerge_test::Run(args, dir.Path(), streams);
+                              const testing_support::ProcessOptions& options) {
+        return resmerge_test::Run(args, dir.Path(), options);
     }
     TempDir dir;
 };
@@ -41,8 +41,8 @@ protected:
 TEST_F(Streams, FullDevice_IsReportedWithItsReason) {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full here";
-    resmerge_test::Streams full;
-    full.out = "/dev/full";
+    testing_support::ProcessOptions full;
+    full.outputFile = "/dev/full";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -60,8 +60,8 @@ TEST_F(Streams, FailingStandardOutput_NeverStopsTheOutputFile) {
     // standard output: a broken standard output cannot cost the table.
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full here";
-    resmerge_test::Streams full;
-    full.out = "/dev/full";
+    testing_support::ProcessOptions full;
+    full.outputFile = "/dev/full";
     const resmerge_test::Result r =
         Run({"merge", "-v", "--log", "dup.txt", "big.txt", "-o", "out.txt"}, full);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -75,8 +75,8 @@ TEST_F(Streams, ClosedPipe_IsReportedNotFatal) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         close(ends[0]); // nobody will ever read
-        resmerge_test::Streams closed;
-        closed.outFd = ends[1];
+        testing_support::ProcessOptions closed;
+        closed.outputFd = ends[1];
         const resmerge_test::Result r = Run(args, closed);
         close(ends[1]);
         EXPECT_EQ(r.status, status) << args[0]; // not killed by SIGPIPE
@@ -86,8 +86,8 @@ TEST_F(Streams, ClosedPipe_IsReportedNotFatal) {
 
 TEST_F(Streams, FileSizeLimit_IsNamedAndTheOldFileStays) {
     WriteBytes(dir / "out.txt", "OLD#kept#\r\n");
-    resmerge_test::Streams toFile;
-    toFile.out = dir / "piped.txt";
+    testing_support::ProcessOptions toFile;
+    toFile.outputFile = dir / "piped.txt";
     resmerge_test::Result written, piped;
     {
         // resmerge gets SIGXFSZ at its default (see Run): it must ignore it

@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 #include "tests/support/FakeCommands.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SampleTables.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -44,10 +45,7 @@ protected:
     }
     // Fills the table as a Load of generated keys K0, K1, ... would.
     void LoadGenerated(int count, const std::string& prefix = "K") {
-        std::string bytes;
-        for (int i = 0; i < count; ++i)
-            bytes += prefix + std::to_string(i) + "#v" + std::to_string(i) + "#\r\n";
-        Load(File("generated.txt", bytes));
+        Load(File("generated.txt", samples::NumberedTable(count, prefix)));
     }
     // The invariant that binds the key list to the table.
     void ExpectKeysMirrorTable() {

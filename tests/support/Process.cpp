@@ -2,8 +2,11 @@
 
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,6 +101,18 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
             result.out = ReadBytes(out);
         result.err = ReadBytes(err);
     }
+    return result;
+}
+
+ProcessResult RunProgramNamedBy(const char* variable, const std::vector<std::string>& args,
+                                const ProcessOptions& options) {
+    const char* given = std::getenv(variable);
+    if (given == nullptr) {
+        ADD_FAILURE() << variable << " is not set; run this test through CTest";
+        return {};
+    }
+    ProcessResult result = RunProcess(given, args, options);
+    EXPECT_EQ(result.startError, "") << "cannot start " << given;
     return result;
 }
 

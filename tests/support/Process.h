@@ -42,4 +42,9 @@ struct ProcessOptions {
 ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// Runs the program that the environment variable `variable` names (CTest sets
+// it). The test fails when the variable is unset or the program cannot start.
+ProcessResult RunProgramNamedBy(const char* variable, const std::vector<std::string>& args,
+                                const ProcessOptions& options = {});
+
 } // namespace testing_support
