@@ -10,12 +10,15 @@ APP_PACKAGES=(
     fonts-dejavu-core
 )
 
+# What building the Debian packages and checking them needs besides.
+PACKAGING_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
+
 # ... and to build, test and package everything.
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils libxcb1-dev
-    lintian appstream desktop-file-utils
+    "${PACKAGING_PACKAGES[@]}"
 )
 
 # install_missing <package...>: installs those of the Debian packages named
