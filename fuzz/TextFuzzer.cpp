@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString asDocument = text;
     asDocument.replace(QChar(u'\n'), QChar(0x2029));
-    if (vcl::BytesFromMemoText(asDocument) != bytes)
+    if (vcl::BytesFromText(vcl::TextOfMemo(asDocument)) != bytes)
         std::abort();
 
     if (size == 0)

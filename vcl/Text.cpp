@@ -146,8 +146,4 @@ QString TextOfMemo(QString text) {
     return text;
 }
 
-std::string BytesFromMemoText(const QString& rawDocumentText) {
-    return BytesFromText(TextOfMemo(rawDocumentText));
-}
-
 } // namespace vcl

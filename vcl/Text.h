@@ -39,12 +39,9 @@ std::string BytesFromText(const QString& text);
 bool MemoRewrites(char32_t c);
 
 // What a memo's document holds, as the text it stands for: the paragraph and
-// line separators that the document uses for line breaks become LF.
+// line separators that the document uses for line breaks (Enter, Shift+Enter,
+// a pasted CR LF) become LF. Text from TextFromBytes never holds them
+// unescaped.
 QString TextOfMemo(QString rawDocumentText);
-
-// What a memo's document holds, read as a value: the paragraph and line
-// separators that the document uses for line breaks (Enter, Shift+Enter, a
-// pasted CR LF) become LF. Text from TextFromBytes never holds them unescaped.
-std::string BytesFromMemoText(const QString& rawDocumentText);
 
 } // namespace vcl

@@ -16,7 +16,6 @@
 #include <memory>
 #include <random>
 
-using vcl::BytesFromMemoText;
 using vcl::BytesFromText;
 using vcl::TextFromBytes;
 
@@ -140,7 +139,7 @@ TEST(Text, LoneSurrogateOutsideEscapes_BecomesReplacementCharacter) {
 TEST(Text, MemoLineBreaks_BecomeLineFeeds) {
     const QString raw = QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + u'b' +
                         QChar(QChar::LineSeparator) + u'c';
-    EXPECT_EQ(BytesFromMemoText(raw), "a\nb\nc");
+    EXPECT_EQ(BytesFromText(vcl::TextOfMemo(raw)), "a\nb\nc");
 }
 
 TEST(Text, EveryShortStringAndRandomString_RoundTrips) {
