@@ -5,7 +5,8 @@
 //   build/bench/format_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "bench/Scratch.h"
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
+#include "table/ResourceWriter.h"
 #include "tests/support/SampleTables.h"
 
 #include <benchmark/benchmark.h>

@@ -3,15 +3,14 @@
 
 #include "cli/Input.h"
 #include "cli/Options.h"
-#include "cli/RecordScanner.h"
 #include "cli/Streams.h"
 #include "cli/Text.h"
 #include "commands/SaveCheck.h"
 #include "table/EntryTable.h"
+#include "table/ResourceReader.h"
 
 #include <algorithm>
 #include <optional>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace resmerge {
@@ -45,61 +44,59 @@ FileReport Examine(const std::string& given) {
         report.error = "cannot read standard input: " + error;
         return report;
     }
-    const int fd = OpenForReading(input.path, error);
-    if (fd < 0) {
-        report.error = "cannot open for reading: " + error;
+    ResourceReader reader;
+    if (!reader.Open(input.path)) {
+        report.error = "cannot open for reading: " + reader.ErrorText();
         return report;
     }
-    RecordScanner scanner(fd);
-    ScannedRecord record;
     std::unordered_map<std::string, long> firstLine;
     long dropped = 0;
     long firstDroppedLine = 0;
-    while (!scanner.AtEnd()) {
-        scanner.Next(record);
-        if (record.key.empty())
+    while (!reader.AtEnd()) {
+        const ResourceRecord record = reader.ReadRecord();
+        const long keyLine = static_cast<long>(record.KeyLine);
+        if (record.Key.empty())
             continue;
         ++report.records;
-        if (record.loneCrLine != 0) {
-            Finding f{record.loneCrLine, "carriage-return", false,
-                      std::string(record.loneCrInKey ? "the key " : "the value of ") +
-                          Shown(record.key) +
+        if (record.LoneCrLine != 0) {
+            Finding f{static_cast<long>(record.LoneCrLine), "carriage-return", false,
+                      std::string(record.LoneCrInKey ? "the key " : "the value of ") +
+                          Shown(record.Key) +
                           " holds a carriage return that ends no line; reading drops it",
-                      record.key};
+                      record.Key};
             report.findings.push_back(std::move(f));
         }
-        const auto [it, isFirst] = firstLine.try_emplace(record.key, record.keyLine);
+        const auto [it, isFirst] = firstLine.try_emplace(record.Key, keyLine);
         if (!isFirst) {
-            Finding f{record.keyLine,
-                      "duplicate-key",
-                      false,
-                      "duplicate key " + Shown(record.key) + ", first at line " +
-                          std::to_string(it->second),
-                      record.key,
-                      it->second};
+            Finding f{
+                keyLine,
+                "duplicate-key",
+                false,
+                "duplicate key " + Shown(record.Key) + ", first at line " + std::to_string(it->second),
+                record.Key,
+                it->second};
             report.findings.push_back(std::move(f));
         }
         if (report.stored == EntryTable::MaxEntries) {
             if (dropped++ == 0)
-                firstDroppedLine = record.keyLine;
+                firstDroppedLine = keyLine;
             continue;
         }
         ++report.stored;
         // What the window's Save would refuse or warn about.
         SaveCheck check;
-        CheckRecord(record.key, record.value, check);
+        CheckRecord(record.Key, record.Value, check);
         for (const auto* lines : {&check.refusals, &check.warnings}) {
             for (const std::string& line : *lines) {
-                report.findings.push_back({record.keyLine, "unfaithful", false,
+                report.findings.push_back({keyLine, "unfaithful", false,
                                            "would not read back unchanged if saved: " + Shown(line),
-                                           record.key});
+                                           record.Key});
             }
         }
     }
-    if (scanner.Failed())
-        report.error = "reading failed: " + scanner.ErrorText() +
+    if (reader.Failed())
+        report.error = "reading failed: " + reader.ErrorText() +
                        "; the findings cover the records read before the failure";
-    ::close(fd);
     if (dropped > 0) {
         report.findings.push_back({firstDroppedLine, "no-room", false,
                                    "this record and " + std::to_string(dropped - 1) +
@@ -107,15 +104,15 @@ FileReport Examine(const std::string& given) {
                                        std::to_string(EntryTable::MaxEntries) + " entries",
                                    std::nullopt});
     }
-    if (scanner.CtrlZLine() != 0 && scanner.BytesAfterCtrlZ()) {
-        report.findings.push_back({scanner.CtrlZLine(), "ctrl-z", false,
+    if (reader.CtrlZLine() != 0 && reader.BytesAfterCtrlZ()) {
+        report.findings.push_back({static_cast<long>(reader.CtrlZLine()), "ctrl-z", false,
                                    "a Ctrl-Z ends the input here: the bytes after it are "
                                    "never read",
                                    std::nullopt});
     }
-    report.firstNonUtf8Line = scanner.BadUtf8Line();
-    if (scanner.BadUtf8Line() != 0) {
-        report.findings.push_back({scanner.BadUtf8Line(), "not-utf8", true,
+    report.firstNonUtf8Line = static_cast<long>(reader.Utf8().FaultLine());
+    if (report.firstNonUtf8Line != 0) {
+        report.findings.push_back({report.firstNonUtf8Line, "not-utf8", true,
                                    "note: the file is not valid UTF-8 from this line on",
                                    std::nullopt});
     }

@@ -4,12 +4,11 @@
 
 #include "cli/Input.h"
 #include "cli/Options.h"
-#include "cli/RecordScanner.h"
 #include "cli/Streams.h"
 #include "cli/Text.h"
+#include "table/ResourceReader.h"
 
 #include <algorithm>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace resmerge {
@@ -33,21 +32,19 @@ bool ReadEntries(const std::string& given, std::vector<Entry>& entries) {
         Message(given + ": cannot read standard input: " + error);
         return false;
     }
-    const int fd = OpenForReading(input.path, error);
-    if (fd < 0) {
-        Message(given + ": cannot open for reading: " + error);
+    ResourceReader reader;
+    if (!reader.Open(input.path)) {
+        Message(given + ": cannot open for reading: " + reader.ErrorText());
         return false;
     }
-    RecordScanner scanner(fd);
-    ScannedRecord record;
-    while (!scanner.AtEnd()) {
-        scanner.Next(record);
-        if (!record.key.empty())
-            entries.push_back({record.key, record.value, record.keyLine});
+    while (!reader.AtEnd()) {
+        ResourceRecord record = reader.ReadRecord();
+        if (!record.Key.empty())
+            entries.push_back({std::move(record.Key), std::move(record.Value),
+                               static_cast<long>(record.KeyLine)});
     }
-    ::close(fd);
-    if (scanner.Failed()) {
-        Message(given + ": reading failed: " + scanner.ErrorText());
+    if (reader.Failed()) {
+        Message(given + ": reading failed: " + reader.ErrorText());
         return false;
     }
     return true;

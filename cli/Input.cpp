@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace resmerge {
@@ -49,11 +48,6 @@ Input ResolveInput(const std::string& given, std::string& error) {
         return {given, {}};
     // Opened again by name, the copy reads from its start.
     return {given, "/proc/self/fd/" + std::to_string(copy)};
-}
-
-int OpenForReading(const std::string& path, std::string& error) {
-    struct stat info {};
-    return OpenRegularFile(path.c_str(), info, error);
 }
 
 } // namespace resmerge

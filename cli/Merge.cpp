@@ -4,7 +4,6 @@
 
 #include "cli/Input.h"
 #include "cli/Options.h"
-#include "cli/RecordScanner.h"
 #include "cli/Streams.h"
 #include "cli/Text.h"
 #include "commands/Commands.h"
@@ -74,62 +73,61 @@ std::string TableFull(int dropped) {
 // What happened to the records of one merged file that a user is told.
 struct Event {
     enum class Kind { Added, Same, Conflict };
-    long record; // index of the record in its file, from 0
+    std::size_t line; // of the record's key in its file
     Kind kind;
     int slot; // the slot added to, or the first slot holding the key
 };
 
 struct FileState {
     Input input;
-    // (record index, slot) of every record stored from this file, in order.
-    std::vector<std::pair<long, int>> stored;
     std::vector<Event> events;
     long added = 0, same = 0, conflicting = 0, noRoom = 0;
-    bool slotLinesKnown = false;
 };
 
-// Counts and remembers, as the commands read, what a report needs: which
-// slot each record went to and which records met a key already there.
+// Where the record in a slot came from, for the conflicts met later.
+struct Origin {
+    std::size_t file = 0;
+    std::size_t line = 0;
+};
+
+// Counts and remembers, as the commands read, what a report needs: where
+// each stored record came from and which records met a key already there.
 class Tally : public commands::RecordObserver {
 public:
     Tally(const EntryTable& table, std::vector<FileState>& files, bool verbose)
-        : table_(table), files_(files), verbose_(verbose) {}
+        : table_(table), files_(files), verbose_(verbose), origins_(EntryTable::MaxEntries) {}
 
-    void StartFile(std::size_t file) {
-        file_ = file;
-        record_ = 0;
-    }
+    void StartFile(std::size_t file) { file_ = file; }
+    const Origin& OriginOf(int slot) const { return origins_[static_cast<std::size_t>(slot)]; }
 
-    void Read(const std::string&, const std::string& value, Fate fate, int slot) override {
+    void Read(const std::string&, const std::string& value, std::size_t line, Fate fate,
+              int slot) override {
         FileState& f = files_[file_];
         switch (fate) {
         case Fate::Stored:
-            f.stored.emplace_back(record_, slot);
+            origins_[static_cast<std::size_t>(slot)] = {file_, line};
             if (file_ > 0) {
                 ++f.added;
                 if (verbose_)
-                    f.events.push_back({record_, Event::Kind::Added, slot});
+                    f.events.push_back({line, Event::Kind::Added, slot});
             }
             break;
-        case Fate::AlreadyPresent: {
-            const int first = slot;
-            if (table_.Values()[first] == value) {
+        case Fate::AlreadyPresent:
+            if (table_.Values()[slot] == value) {
                 ++f.same;
                 if (verbose_)
-                    f.events.push_back({record_, Event::Kind::Same, first});
+                    f.events.push_back({line, Event::Kind::Same, slot});
             } else {
                 ++f.conflicting;
-                f.events.push_back({record_, Event::Kind::Conflict, first});
+                f.events.push_back({line, Event::Kind::Conflict, slot});
             }
             break;
-        }
         case Fate::NoRoom:
             ++f.noRoom;
             break;
         case Fate::NoKey:
             break;
         }
-        ++record_;
     }
 
 private:
@@ -137,113 +135,42 @@ private:
     std::vector<FileState>& files_;
     bool verbose_;
     std::size_t file_ = 0;
-    long record_ = 0;
+    std::vector<Origin> origins_;
 };
 
-// The lines of the records `wanted` (ascending record indices) of a file;
-// 0 where the file no longer holds such a record.
-std::vector<long> LinesOf(const std::string& path, const std::vector<long>& wanted) {
-    std::vector<long> lines(wanted.size(), 0);
-    std::string error;
-    const int fd = OpenForReading(path, error);
-    if (fd < 0)
-        return lines;
-    RecordScanner scanner(fd);
-    ScannedRecord record;
-    std::size_t next = 0;
-    for (long index = 0; next < wanted.size() && !scanner.AtEnd(); ++index) {
-        scanner.Next(record);
-        while (next < wanted.size() && wanted[next] == index)
-            lines[next++] = record.keyLine;
-    }
-    ::close(fd);
-    return lines;
+std::string Where(const std::string& file, std::size_t line) {
+    return file + ":" + std::to_string(line);
 }
 
-std::string Where(const std::string& file, long line) {
-    return line > 0 ? file + ":" + std::to_string(line) : file;
+// Says what the merge of file `f` did: a line per event, then the counts.
+void ReportMerged(const std::vector<FileState>& files, std::size_t f, const EntryTable& table,
+                  const Tally& tally, Verbosity verbosity) {
+    const FileState& file = files[f];
+    if (verbosity == Verbosity::Quiet)
+        return;
+    for (const Event& e : file.events) {
+        const std::string& key = table.Keys()[e.slot];
+        switch (e.kind) {
+        case Event::Kind::Added:
+            Err().Line("+ " + Shown(key));
+            break;
+        case Event::Kind::Same:
+            Err().Line("= " + Shown(key));
+            break;
+        case Event::Kind::Conflict: {
+            const Origin& holder = tally.OriginOf(e.slot);
+            Err().Line(Where(file.input.given, e.line) + ": conflict: " + Shown(key) +
+                       " keeps the value from " +
+                       Where(files[holder.file].input.given, holder.line));
+            break;
+        }
+        }
+    }
+    Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
+            std::to_string(file.same) + " already present with the same value, " +
+            std::to_string(file.conflicting) + " conflicting, " + std::to_string(file.noRoom) +
+            " left out for want of room");
 }
-
-class Report {
-public:
-    Report(std::vector<FileState>& files, Verbosity verbosity)
-        : files_(files), verbosity_(verbosity), slotFile_(EntryTable::MaxEntries, -1),
-          slotLine_(EntryTable::MaxEntries, 0) {}
-
-    // Notes which slots file `f` filled, for conflicts met later.
-    void FileRead(std::size_t f) {
-        for (const auto& [record, slot] : files_[f].stored)
-            slotFile_[static_cast<std::size_t>(slot)] = static_cast<int>(f);
-    }
-
-    // Says what the merge of file `f` did: a line per event, then the counts.
-    void FileMerged(std::size_t f) {
-        FileState& file = files_[f];
-        if (verbosity_ == Verbosity::Quiet) {
-            file.events = {};
-            return;
-        }
-        std::vector<long> conflictLines;
-        if (file.conflicting > 0) {
-            std::vector<long> wanted;
-            for (const Event& e : file.events) {
-                if (e.kind == Event::Kind::Conflict) {
-                    wanted.push_back(e.record);
-                    LearnSlotLines(static_cast<std::size_t>(slotFile_[e.slot]));
-                }
-            }
-            conflictLines = LinesOf(file.input.path, wanted);
-        }
-        std::size_t nextConflict = 0;
-        for (const Event& e : file.events) {
-            const std::string& key = Keys(e.slot);
-            switch (e.kind) {
-            case Event::Kind::Added:
-                Err().Line("+ " + Shown(key));
-                break;
-            case Event::Kind::Same:
-                Err().Line("= " + Shown(key));
-                break;
-            case Event::Kind::Conflict: {
-                const FileState& holder = files_[slotFile_[e.slot]];
-                Err().Line(Where(file.input.given, conflictLines[nextConflict++]) +
-                           ": conflict: " + Shown(key) + " keeps the value from " +
-                           Where(holder.input.given, slotLine_[e.slot]));
-                break;
-            }
-            }
-        }
-        Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
-                std::to_string(file.same) + " already present with the same value, " +
-                std::to_string(file.conflicting) + " conflicting, " + std::to_string(file.noRoom) +
-                " left out for want of room");
-        file.events = {};
-    }
-
-    void SetTable(const EntryTable* table) { table_ = table; }
-
-private:
-    const std::string& Keys(int slot) const { return table_->Keys()[slot]; }
-
-    void LearnSlotLines(std::size_t f) {
-        FileState& file = files_[f];
-        if (file.slotLinesKnown)
-            return;
-        file.slotLinesKnown = true;
-        std::vector<long> wanted;
-        for (const auto& [record, slot] : file.stored)
-            wanted.push_back(record);
-        const std::vector<long> lines = LinesOf(file.input.path, wanted);
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            slotLine_[static_cast<std::size_t>(file.stored[i].second)] = lines[i];
-    }
-
-    std::vector<FileState>& files_;
-    Verbosity verbosity_;
-    const EntryTable* table_ = nullptr;
-    std::vector<int> slotFile_;
-    std::vector<long> slotLine_;
-};
 
 // Reports a read that did not bring in every record of the file; true when
 // the merge may go on.
@@ -353,8 +280,6 @@ int Merge(const MergeOptions& options) {
     LogLines log(options.log);
     LogLines keys(false); // the key list is never shown
     Tally tally(*table, files, options.verbosity == Verbosity::Verbose);
-    Report report(files, options.verbosity);
-    report.SetTable(table);
 
     commands::Clear(*table, keys, log);
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -363,9 +288,9 @@ int Merge(const MergeOptions& options) {
         const commands::Outcome read =
             i == 0 ? commands::Load(*table, keys, log, prompt, &tally)
                    : commands::LoadAndMerge(*table, keys, log, prompt, &tally);
-        report.FileRead(i);
         if (i > 0 && read.status != commands::Outcome::Status::CannotOpen)
-            report.FileMerged(i);
+            ReportMerged(files, i, *table, tally, options.verbosity);
+        files[i].events = {};
         if (!ReadWhole(read, files[i].input.given, options.allowFull, notWritten))
             return ExitFailed;
     }

@@ -1,7 +1,8 @@
 #include "commands/Commands.h"
 
 #include "commands/SaveCheck.h"
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
+#include "table/ResourceWriter.h"
 
 #include <string>
 #include <utility>
@@ -72,8 +73,8 @@ void StoreNext(EntryTable& table, EntryTable::Fill& fill, ResourceRecord record,
     const int slot = fill.NextIndex();
     fill.Store(std::move(record.Key), std::move(record.Value));
     if (observer)
-        observer->Read(table.Keys()[slot], table.Values()[slot], RecordObserver::Fate::Stored,
-                       slot);
+        observer->Read(table.Keys()[slot], table.Values()[slot], record.KeyLine,
+                       RecordObserver::Fate::Stored, slot);
 }
 
 // A record that is not stored for want of a key or of room: one without room
@@ -83,7 +84,7 @@ void NotStored(const ResourceRecord& record, int& droppedForRoom, RecordObserver
         ++droppedForRoom;
     if (observer)
         observer->Read(
-            record.Key, record.Value,
+            record.Key, record.Value, record.KeyLine,
             record.Key.empty() ? RecordObserver::Fate::NoKey : RecordObserver::Fate::NoRoom, -1);
 }
 
@@ -134,8 +135,8 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
         // that repeats in the merged file is stored once.
         if (const int first = table.FirstSlot(record.Key); first >= 0) {
             if (observer)
-                observer->Read(record.Key, record.Value, RecordObserver::Fate::AlreadyPresent,
-                               first);
+                observer->Read(record.Key, record.Value, record.KeyLine,
+                               RecordObserver::Fate::AlreadyPresent, first);
             continue;
         }
         if (!fill.CanStore(record.Key)) {

@@ -54,9 +54,11 @@ public:
         NoKey           // an empty key, which no command stores
     };
     virtual ~RecordObserver() = default;
-    // `slot`: where the record was stored, or for AlreadyPresent the first
-    // slot that holds its key; -1 otherwise.
-    virtual void Read(const std::string& key, const std::string& value, Fate fate, int slot) = 0;
+    // `line`: where the record's key stands in the file. `slot`: where the
+    // record was stored, or for AlreadyPresent the first slot that holds its
+    // key; -1 otherwise.
+    virtual void Read(const std::string& key, const std::string& value, std::size_t line, Fate fate,
+                      int slot) = 0;
 };
 
 void Clear(EntryTable& table, LineList& keys, LineList& log);

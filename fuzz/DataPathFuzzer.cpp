@@ -69,7 +69,7 @@ struct Model {
     // Every record is logged by its value; every keyed record that fits is
     // stored, repeats included.
     void Load(const std::string& file) {
-        for (const ResourceRecord& r : fuzz::ReadReference(file)) {
+        for (const ResourceRecord& r : fuzz::ReadReference(file).records) {
             log.push_back(r.Value);
             if (!r.Key.empty() && entries.size() < Room)
                 entries.push_back({r.Key, r.Value, r.Value});
@@ -78,7 +78,7 @@ struct Model {
     // Only keys not yet in the table, the first record of a key winning.
     void Merge(const std::string& file) {
         log = {"Merging: "};
-        for (const ResourceRecord& r : fuzz::ReadReference(file)) {
+        for (const ResourceRecord& r : fuzz::ReadReference(file).records) {
             if (r.Key.empty() || Has(r.Key) || entries.size() >= Room)
                 continue;
             entries.push_back({r.Key, r.Value, r.Value});

@@ -1,5 +1,6 @@
 // Arbitrary bytes read as a resource file: the reader must end, never crash,
-// and give exactly the records of the obvious byte-at-a-time reading.
+// and give exactly the records of the obvious byte-at-a-time reading, at the
+// same lines.
 
 #include "fuzz/MemFile.h"
 #include "fuzz/ReferenceReader.h"
@@ -20,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.Failed())
         std::abort();
 
-    const auto expected =
+    const fuzz::Reference expected =
         fuzz::ReadReference(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!fuzz::SameRecords(records, expected))
+    if (!fuzz::SameRecords(records, expected.records) ||
+        !fuzz::SamePlaces(records, expected.records) || reader.CtrlZLine() != expected.ctrlZLine ||
+        reader.BytesAfterCtrlZ() != expected.bytesAfterCtrlZ)
         std::abort();
     return 0;
 }

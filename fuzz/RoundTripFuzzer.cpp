@@ -4,7 +4,8 @@
 #include "fuzz/MemFile.h"
 #include "fuzz/ReferenceReader.h"
 #include "fuzz/ShmFolder.h"
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
+#include "table/ResourceWriter.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

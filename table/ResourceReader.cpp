@@ -1,8 +1,9 @@
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
 
 #include "table/RecordFormat.h"
 #include "table/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +36,11 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     atEnd_ = inputEnded_ = failed_ = false;
     errorText_.clear();
     utf8_ = Utf8Scan();
+    line_ = 1;
+    countedTo_ = 0;
+    crAtBufferEnd_ = nullptr;
+    ctrlZLine_ = 0;
+    bytesAfterCtrlZ_ = false;
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -64,9 +70,52 @@ void ResourceReader::EndInput(std::size_t pos) {
     inputEnded_ = true;
 }
 
+void ResourceReader::EndInputAtCtrlZ(std::size_t pos) {
+    EndInput(pos);
+    ctrlZLine_ = LineAt(pos);
+    bytesAfterCtrlZ_ = pos + 1 < len_;
+    if (!bytesAfterCtrlZ_) {
+        unsigned char next;
+        bytesAfterCtrlZ_ = ReadSome(fd_, &next, 1) > 0;
+    }
+}
+
+std::size_t ResourceReader::LineAt(std::size_t pos) {
+    const unsigned char* const b = buffer_.get();
+    line_ += static_cast<std::size_t>(std::count(b + countedTo_, b + pos, '\n'));
+    countedTo_ = pos;
+    return line_;
+}
+
+void ResourceReader::NoteCr(std::size_t pos, ResourceRecord& record, bool inKey) {
+    if (record.LoneCrLine != 0)
+        return;
+    if (pos + 1 == len_) {
+        // Whether LF follows is known only once the next buffer is read.
+        crAtBufferEnd_ = &record;
+        crInKey_ = inKey;
+        crLine_ = LineAt(pos);
+    } else if (buffer_[pos + 1] != '\n') {
+        record.LoneCrLine = LineAt(pos);
+        record.LoneCrInKey = inKey;
+    }
+}
+
+void ResourceReader::SettleCr(bool lfFollows) {
+    if (crAtBufferEnd_ != nullptr && !lfFollows) {
+        crAtBufferEnd_->LoneCrLine = crLine_;
+        crAtBufferEnd_->LoneCrInKey = crInKey_;
+    }
+    crAtBufferEnd_ = nullptr;
+}
+
 bool ResourceReader::Refill() {
-    if (inputEnded_ || fd_ < 0)
+    if (inputEnded_ || fd_ < 0) {
+        SettleCr(false);
         return false;
+    }
+    LineAt(len_);
+    countedTo_ = 0;
     // The whole buffer was taken: scan it before it is overwritten. Scanning
     // a buffer at a time keeps the byte loops of the fields as they are.
     utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), len_});
@@ -75,8 +124,10 @@ bool ResourceReader::Refill() {
     if (n > 0) {
         len_ = static_cast<std::size_t>(n);
         bytesRead_ += len_;
+        SettleCr(buffer_[0] == '\n');
         return true;
     }
+    SettleCr(false);
     if (n < 0) {
         failed_ = true;
         errorText_ = SystemMessage(errno);
@@ -123,7 +174,7 @@ int ResourceReader::NextByteSlow() {
         if (c == Cr)
             continue;
         if (c == CtrlZ) {
-            EndInput(pos_ - 1);
+            EndInputAtCtrlZ(pos_ - 1);
             atEnd_ = true;
             return -1;
         }
@@ -139,7 +190,8 @@ void ResourceReader::SkipComment() {
     }
 }
 
-template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
+template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
+    std::string& field = IsValue ? record.Value : record.Key;
     // Until the field holds a byte, blanks and line ends are skipped and, where
     // a key would start, "/" opens a comment.
     for (;;) {
@@ -157,6 +209,8 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
         // The byte just read is still in the buffer and is no stop byte:
         // step back so the run below takes it with the bytes after it.
         --pos_;
+        if (!IsValue)
+            record.KeyLine = LineAt(pos_);
         break;
     }
     // From here every byte but the stops is ordinary: take whole runs at once.
@@ -175,10 +229,12 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
             continue;
         }
         ++pos_;
-        if (*stop == Cr)
+        if (*stop == Cr) {
+            NoteCr(pos_ - 1, record, !IsValue);
             continue;
+        }
         if (*stop == CtrlZ) {
-            EndInput(pos_ - 1);
+            EndInputAtCtrlZ(pos_ - 1);
             atEnd_ = true;
         }
         return; // "#" or Ctrl-Z
@@ -187,7 +243,9 @@ template <bool IsValue> void ResourceReader::ReadField(std::string& field) {
 
 ResourceRecord ResourceReader::ReadRecord() {
     ResourceRecord record;
-    ReadField<false>(record.Key);
-    ReadField<true>(record.Value);
+    ReadField<false>(record);
+    if (record.Key.empty())
+        record.KeyLine = LineAt(pos_);
+    ReadField<true>(record);
     return record;
 }

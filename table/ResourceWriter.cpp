@@ -1,4 +1,4 @@
-#include "table/ResourceFile.h"
+#include "table/ResourceWriter.h"
 
 #include "table/RecordFormat.h"
 #include "table/SaveTarget.h"

@@ -260,6 +260,35 @@ TEST_F(ResmergeCli, Check_FileThatCannotBeOpened_FailsAndTheOthersAreStillChecke
     EXPECT_EQ(r.out, "dup.txt:1: duplicate key A, first at line 1\n");
 }
 
+TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
+    // Both claim to be regular files: reading /proc/self/mem at its start
+    // fails, and /proc/self/status gives more bytes than its size of 0, as a
+    // file another program extends while it is read.
+    File("a.txt", "A#1#\r\n");
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"/proc/self/mem", "reading failed: "},
+          Case{"/proc/self/status", "reading failed: the file changed while it was being read"}}) {
+        const std::string file = c.file;
+        const Result check = Run({"check", file});
+        EXPECT_EQ(check.status, 1) << file;
+        EXPECT_THAT(check.err, StartsWith("resmerge: " + file + ": " + c.reason)) << file;
+
+        const Result diff = Run({"diff", "a.txt", file});
+        EXPECT_EQ(diff.status, 2) << file;
+        EXPECT_THAT(diff.err, StartsWith("resmerge: " + file + ": " + c.reason)) << file;
+        EXPECT_EQ(diff.out, "") << file;
+
+        const Result merge = Run({"-q", "merge", "a.txt", file, "-o", "out.txt"});
+        EXPECT_EQ(merge.status, 1) << file;
+        EXPECT_THAT(merge.err, StartsWith("resmerge: " + file + ": " + c.reason)) << file;
+        EXPECT_FALSE(fs::exists(dir / "out.txt")) << file;
+    }
+}
+
 TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     File("a.txt", "A#1#\r\nA#2#\r\nK\xFF\\#x#\r\nK\xFF\\#y#\x1Arest");
     File("u.txt", "B#caf\xE9#");

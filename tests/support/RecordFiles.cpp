@@ -1,6 +1,7 @@
 #include "tests/support/RecordFiles.h"
 
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
+#include "table/ResourceWriter.h"
 
 #include <gtest/gtest.h>
 

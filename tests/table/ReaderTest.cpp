@@ -1,4 +1,4 @@
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -109,6 +109,89 @@ TEST(Reader, LongFieldsAcrossBufferBoundaries_ComeBackWhole) {
     for (std::size_t i = 1000; i < withCr.size(); i += 65'536)
         withCr.insert(i, "\r");
     EXPECT_EQ(ReadBytes(key + "#" + withCr + "#"), (Records{{key, value}, {"", ""}}));
+}
+
+// Where each record stands, as the messages that name a line need it.
+struct Place {
+    std::string key;
+    std::size_t keyLine;
+    std::size_t loneCrLine = 0;
+    bool loneCrInKey = false;
+};
+
+std::vector<Place> PlacesOf(const std::string& bytes, std::size_t* ctrlZLine = nullptr,
+                            bool* bytesAfterCtrlZ = nullptr) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", bytes);
+    ResourceReader reader;
+    EXPECT_TRUE(reader.Open(dir / "in.txt"));
+    std::vector<Place> places;
+    while (!reader.AtEnd()) {
+        const ResourceRecord r = reader.ReadRecord();
+        places.push_back({r.Key, r.KeyLine, r.LoneCrLine, r.LoneCrInKey});
+    }
+    if (ctrlZLine != nullptr)
+        *ctrlZLine = reader.CtrlZLine();
+    if (bytesAfterCtrlZ != nullptr)
+        *bytesAfterCtrlZ = reader.BytesAfterCtrlZ();
+    return places;
+}
+
+bool operator==(const Place& a, const Place& b) {
+    return a.key == b.key && a.keyLine == b.keyLine && a.loneCrLine == b.loneCrLine &&
+           a.loneCrInKey == b.loneCrInKey;
+}
+
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+    return out << "{" << p.key << " line " << p.keyLine << ", lone CR " << p.loneCrLine
+               << (p.loneCrInKey ? " in key" : "") << "}";
+}
+
+TEST(Reader, Records_KnowTheLineOfTheirKeyAndOfALoneCr) {
+    // Comments, blank lines, a value over two lines, an orphan value; a CR
+    // that ends no line is lost on reading (D's key), one before LF is a
+    // line end (B's value); an empty key stands where it ended.
+    const std::vector<Place> expected = {{"A", 3},          {"B", 4},     {"C", 5}, {"", 6},
+                                         {"D", 7, 7, true}, {"E", 9, 10}, {"", 10}};
+    EXPECT_EQ(PlacesOf("/ c # x\r\n\r\n  A#1#\r\nB#two\r\nlines#C#3#\r\n"
+                       "#orphan#\n\tD\r#4\r\n#\nE#x\ny\rz\r#"),
+              expected);
+}
+
+TEST(Reader, LoneCr_OnTheEdgeOfABuffer_IsToldFromACrLf) {
+    // The reader takes the file 64 KiB at a time: whether LF follows a CR
+    // that ends a buffer is known only from the next.
+    constexpr std::size_t Buffer = 64 * 1024;
+    const std::string head =
+        "K#" + std::string(Buffer - 3, 'v'); // the CR is the buffer's last byte
+    EXPECT_EQ(PlacesOf(head + "\r\nw#"), (std::vector<Place>{{"K", 1}, {"", 2}}));
+    EXPECT_EQ(PlacesOf(head + "\rw#"), (std::vector<Place>{{"K", 1, 1}, {"", 1}}));
+    EXPECT_EQ(PlacesOf(head + "\r"), (std::vector<Place>{{"K", 1, 1}}));
+    // Lines go on counting across buffers.
+    std::string many;
+    for (int i = 0; i < 20'000; ++i)
+        many += "K" + std::to_string(i) + "#v#\n";
+    const std::vector<Place> places = PlacesOf(many + "\n\nLAST#x\ry#");
+    ASSERT_EQ(places.size(), 20'002u);
+    EXPECT_EQ(places[19'999], (Place{"K19999", 20'000}));
+    EXPECT_EQ(places[20'000], (Place{"LAST", 20'003, 20'003}));
+}
+
+TEST(Reader, CtrlZ_IsLocatedAndSaysWhetherBytesFollowedIt) {
+    struct Case {
+        std::string bytes;
+        std::size_t line;
+        bool after;
+    };
+    for (const Case& c : {Case{"A#1#\n\nB#2#\x1A", 3, false}, Case{"A#1#\n\x1A\nB#2#", 2, true},
+                          Case{"/ note \x1A\nA#1#", 1, true}, Case{"A#1#\n", 0, false},
+                          Case{std::string(64 * 1024 - 1, ' ') + "\x1Ax", 1, true}}) {
+        std::size_t line = 99;
+        bool after = !c.after;
+        PlacesOf(c.bytes, &line, &after);
+        EXPECT_EQ(line, c.line) << c.bytes.substr(0, 20);
+        EXPECT_EQ(after, c.after) << c.bytes.substr(0, 20);
+    }
 }
 
 // AtEnd is false after Open, even for an empty file, and turns true only at

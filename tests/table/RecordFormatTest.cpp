@@ -1,5 +1,6 @@
 #include "table/RecordFormat.h"
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
+#include "table/ResourceWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // forked child that has become "nobody", and every failure is made by means
 // root cannot bypass (a file size limit, an immutable flag).
 
-#include "table/ResourceFile.h"
+#include "table/ResourceWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 

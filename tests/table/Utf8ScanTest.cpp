@@ -1,7 +1,7 @@
 // Whether a file is UTF-8, and where it stops being: alone, fed in pieces,
 // and as the reader tells it after reading a file.
 #include "table/Utf8Scan.h"
-#include "table/ResourceFile.h"
+#include "table/ResourceReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

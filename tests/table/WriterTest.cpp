@@ -1,4 +1,4 @@
-#include "table/ResourceFile.h"
+#include "table/ResourceWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
