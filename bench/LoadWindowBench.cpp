@@ -46,7 +46,7 @@ void BM_LoadLegacyIntoShownWindow(benchmark::State& state) {
         Form1->ALoadRes->Execute();
         QApplication::processEvents();
     }
-    if (Unit1::Table().EntryCount() != 10'000 || Form1->LBKeys->TextEncoding().IsUtf8())
+    if (Unit1::Table().EntryCount() != 10'000 || Unit1::TableEncoding().IsUtf8())
         state.SkipWithError("the table was not filled in a code page");
 }
 BENCHMARK(BM_LoadLegacyIntoShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

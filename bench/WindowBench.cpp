@@ -1,6 +1,7 @@
 // The costs a user feels in the window: filling the key list after a Load,
 // showing and reading back a value, creating and showing the window.
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen build/bench/window_bench
+#include "text/Encoding.h"
 #include "vcl/Vcl.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ BENCHMARK(BM_MemoRoundTrip)->Arg(1 << 10)->Arg(1 << 17)->Unit(benchmark::kMicros
 // The same in a code page (arg): 128 KiB of its letters, a pair it does not
 // map back and a byte it leaves undefined.
 void BM_MemoRoundTripInCodePage(benchmark::State& state) {
-    const vcl::Encoding& encoding = *vcl::Encoding::CodePage(static_cast<int>(state.range(0)));
+    const text::Encoding& encoding = *text::Encoding::CodePage(static_cast<int>(state.range(0)));
     vcl::TMemo memo(nullptr);
     memo.SetEncoding(encoding);
     memo.SetBounds(0, 0, 321, 129);

@@ -1,10 +1,10 @@
 // check: what a merge or a reader of each file would trip over, one finding
 // per line in the FILE:LINE: form that editors and CI parse, or as JSON.
 
+#include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
-#include "cli/Text.h"
 #include "commands/SaveCheck.h"
 #include "table/EntryTable.h"
 #include "table/ResourceReader.h"

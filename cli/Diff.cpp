@@ -2,10 +2,10 @@
 // in A paired with the n-th in B. The review step before a merge, and a CI
 // gate: exit 0 only for the same records in the same order.
 
+#include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
-#include "cli/Text.h"
 #include "table/ResourceReader.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // what a script needs besides: which keys collided, counts per file, a dry
 // run, pipes.
 
+#include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
-#include "cli/Text.h"
 #include "commands/Commands.h"
 #include "commands/SaveCheck.h"
 #include "table/RecordFormat.h"

@@ -3,8 +3,8 @@
 // paragraph separators. In UTF-8 and in the code pages of legacy tables: the
 // first byte picks two of them, the rest is the text.
 
-#include "vcl/Encoding.h"
-#include "vcl/Text.h"
+#include "text/Encoding.h"
+#include "text/WidgetText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 
 namespace {
 
-void RoundTrip(const vcl::Encoding& encoding, const std::string& bytes) {
+void RoundTrip(const text::Encoding& encoding, const std::string& bytes) {
     const QString text = encoding.ToText(bytes);
     if (encoding.FromText(text) != bytes)
         std::abort();
@@ -23,7 +23,7 @@ void RoundTrip(const vcl::Encoding& encoding, const std::string& bytes) {
         std::abort();
     QString asDocument = text;
     asDocument.replace(QChar(u'\n'), QChar(0x2029));
-    if (encoding.FromText(vcl::TextOfMemo(asDocument)) != bytes)
+    if (encoding.FromText(text::TextOfMemo(asDocument)) != bytes)
         std::abort();
 }
 
@@ -31,21 +31,21 @@ void RoundTrip(const vcl::Encoding& encoding, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const QString text = vcl::TextFromBytes(bytes);
-    if (vcl::BytesFromText(text) != bytes)
+    const QString text = text::TextFromBytes(bytes);
+    if (text::BytesFromText(text) != bytes)
         std::abort();
 
     QString asDocument = text;
     asDocument.replace(QChar(u'\n'), QChar(0x2029));
-    if (vcl::BytesFromText(vcl::TextOfMemo(asDocument)) != bytes)
+    if (text::BytesFromText(text::TextOfMemo(asDocument)) != bytes)
         std::abort();
 
     if (size == 0)
         return 0;
-    const std::vector<int>& pages = vcl::Encoding::CodePages();
+    const std::vector<int>& pages = text::Encoding::CodePages();
     const std::string rest = bytes.substr(1);
     const auto pick = static_cast<std::size_t>(data[0]);
-    RoundTrip(*vcl::Encoding::CodePage(pages[pick % pages.size()]), rest);
-    RoundTrip(*vcl::Encoding::CodePage(pages[(pick / pages.size()) % pages.size()]), rest);
+    RoundTrip(*text::Encoding::CodePage(pages[pick % pages.size()]), rest);
+    RoundTrip(*text::Encoding::CodePage(pages[(pick / pages.size()) % pages.size()]), rest);
     return 0;
 }

@@ -35,7 +35,7 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     pos_ = len_ = 0;
     atEnd_ = inputEnded_ = failed_ = false;
     errorText_.clear();
-    utf8_ = Utf8Scan();
+    utf8_ = text::Utf8Scan();
     line_ = 1;
     countedTo_ = 0;
     crAtBufferEnd_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/Utf8Scan.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -49,7 +49,7 @@ public:
     const std::string& ErrorText() const { return errorText_; }
     // Once AtEnd: whether the text read (up to a Ctrl-Z, CRs included) is
     // UTF-8, and the line of its first byte that is not.
-    const Utf8Scan& Utf8() const { return utf8_; }
+    const text::Utf8Scan& Utf8() const { return utf8_; }
     // Once AtEnd: the line of the Ctrl-Z that ended the input (0 for none),
     // and whether any byte of the file followed it, unread.
     std::size_t CtrlZLine() const { return ctrlZLine_; }
@@ -82,7 +82,7 @@ private:
     bool inputEnded_ = false; // end of file or Ctrl-Z met; every later read finds nothing
     bool failed_ = false;
     std::string errorText_;
-    Utf8Scan utf8_;
+    text::Utf8Scan utf8_;
     std::size_t line_ = 1;                    // the line of the byte at countedTo_
     std::size_t countedTo_ = 0;               // in the buffer
     ResourceRecord* crAtBufferEnd_ = nullptr; // its CR ended the last buffer

@@ -2,9 +2,9 @@
 
 #include "commands/Commands.h"
 #include "table/EntryTable.h"
+#include "text/Encoding.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
-#include "vcl/Encoding.h"
 
 #include <QFile>
 
@@ -14,18 +14,16 @@ namespace {
 // Static storage: constructed before main() creates the application object,
 // destroyed after it has destroyed the window.
 EntryTable table;
+// The table's encoding: decided by the file it came from, UTF-8 when emptied.
+const text::Encoding* tableEncoding = &text::Encoding::Utf8();
 
-// The table's encoding is the one its key list shows it in: decided by the
-// file it came from, UTF-8 when emptied.
-const vcl::Encoding& TableEncoding(const TForm1& form) {
-    return form.LBKeys->TextEncoding();
-}
-
-// The key list, the log and the memos show the table's bytes in `encoding`.
-// Load and merge change it only after the last record: the lists make an
-// item's text when they paint it, and nothing paints before the handler
-// returns, so nothing of the file is ever shown in another encoding.
-void ShowTableAs(TForm1& form, const vcl::Encoding& encoding) {
+// The table takes `encoding`, and the key list, the log and the memos show
+// its bytes in it. Load and merge change it only after the last record: the
+// lists make an item's text when they paint it, and nothing paints before
+// the handler returns, so nothing of the file is ever shown in another
+// encoding.
+void ShowTableAs(TForm1& form, const text::Encoding& encoding) {
+    tableEncoding = &encoding;
     form.LBKeys->SetEncoding(encoding);
     form.LBLog->SetEncoding(encoding);
     form.Memo1->SetEncoding(encoding);
@@ -40,8 +38,8 @@ bool FileWasRead(const commands::Outcome& read) {
 
 // The encoding a file read alone is shown in: UTF-8 when it is, else the
 // code page of the user's locale.
-const vcl::Encoding& EncodingOfFile(const commands::Outcome& read) {
-    return read.ReadNonUtf8() ? vcl::Encoding::ForUserLocale() : vcl::Encoding::Utf8();
+const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
+    return read.ReadNonUtf8() ? text::Encoding::ForUserLocale() : text::Encoding::Utf8();
 }
 
 // After a file was read into an empty table: the table takes the file's
@@ -49,7 +47,7 @@ const vcl::Encoding& EncodingOfFile(const commands::Outcome& read) {
 void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
     if (!FileWasRead(read))
         return;
-    const vcl::Encoding& encoding = EncodingOfFile(read);
+    const text::Encoding& encoding = EncodingOfFile(read);
     ShowTableAs(form, encoding);
     if (!encoding.IsUtf8())
         log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
@@ -58,6 +56,10 @@ void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) 
 
 EntryTable& Unit1::Table() {
     return table;
+}
+
+const text::Encoding& Unit1::TableEncoding() {
+    return *tableEncoding;
 }
 
 TForm1* Form1 = nullptr;
@@ -97,7 +99,7 @@ void TForm1::ASaveResExecute(TObject*) {
 void TForm1::AClearExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
-    ShowTableAs(*this, vcl::Encoding::Utf8());
+    ShowTableAs(*this, text::Encoding::Utf8());
 }
 
 void TForm1::LBKeysClick(TObject*) {
@@ -124,8 +126,8 @@ void TForm1::Button1Click(TObject*) {
     std::optional<char32_t> unwritable;
     std::string value = Memo1->Text(&unwritable);
     if (unwritable) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + vcl::CharacterName(*unwritable) +
-                       " cannot be written in " + TableEncoding(*this).Name());
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + text::CharacterName(*unwritable) +
+                       " cannot be written in " + tableEncoding->Name());
         return;
     }
     table.Replace(n, std::move(value));
@@ -149,10 +151,9 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
         return;
     }
     // The table keeps its encoding: the merged bytes are kept as they are.
-    const vcl::Encoding& fileEncoding = EncodingOfFile(merged);
-    const vcl::Encoding& tableEncoding = TableEncoding(*this);
-    if (&fileEncoding != &tableEncoding) {
-        log.AddItem("Shown as " + tableEncoding.Name() + " like the table: the merged file is " +
+    const text::Encoding& fileEncoding = EncodingOfFile(merged);
+    if (&fileEncoding != tableEncoding) {
+        log.AddItem("Shown as " + tableEncoding->Name() + " like the table: the merged file is " +
                     fileEncoding.Name());
     }
 }

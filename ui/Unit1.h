@@ -6,6 +6,9 @@
 
 class EntryTable;
 class FileNamePrompt;
+namespace text {
+class Encoding;
+}
 
 using vcl::TAction;
 using vcl::TActionList;
@@ -79,4 +82,6 @@ namespace Unit1 {
 // The one entry table of the program. It has static storage: it exists
 // before the application object and outlives the window.
 EntryTable& Table();
+// The encoding the table's bytes are shown and typed in.
+const text::Encoding& TableEncoding();
 } // namespace Unit1

@@ -1,6 +1,6 @@
 #include "vcl/Controls.h"
 
-#include "vcl/Text.h"
+#include "text/WidgetText.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -328,7 +328,8 @@ QPlainTextEdit* TMemo::Editor() const {
 std::string TMemo::Text(std::optional<char32_t>* firstUnwritable) const {
     // toPlainText() would rewrite CR, U+00A0 and the separators; the raw text
     // keeps every character the conversion put in.
-    return encoding_->FromText(TextOfMemo(Editor()->document()->toRawText()), firstUnwritable);
+    return encoding_->FromText(text::TextOfMemo(Editor()->document()->toRawText()),
+                               firstUnwritable);
 }
 
 std::size_t TMemo::ShownBytes(std::string_view bytes) {
@@ -374,7 +375,7 @@ std::optional<char32_t> TMemo::Unwritable() const {
     // UTF-8 writes every character: no copy of a large text to find none.
     if (encoding_->IsUtf8())
         return std::nullopt;
-    return encoding_->FirstUnwritable(TextOfMemo(Editor()->document()->toRawText()));
+    return encoding_->FirstUnwritable(text::TextOfMemo(Editor()->document()->toRawText()));
 }
 
 // ---- TListBox ----
@@ -393,7 +394,7 @@ constexpr std::size_t MaxShownBytes = 64 * 1024;
 // selected item.
 class ListWidget : public QListWidget {
 public:
-    const Encoding* encoding = &Encoding::Utf8();
+    const text::Encoding* encoding = &text::Encoding::Utf8();
     // The view keeps no text: the next layout and paint show the items anew.
     // A Load changes the encoding right after appending, when a layout is
     // due anyway: this one joins it.
@@ -445,10 +446,11 @@ public:
             if (set.isValid())
                 return set;
             const auto* list = static_cast<const ListWidget*>(listWidget());
-            const Encoding& encoding = list != nullptr ? *list->encoding : Encoding::Utf8();
+            const text::Encoding& encoding =
+                list != nullptr ? *list->encoding : text::Encoding::Utf8();
             QString text = encoding.ToText({bytes_.get(), shown_});
             if (shown_ < size_) // the cut note, our own text
-                text += TextFromBytes({bytes_.get() + shown_, size_ - shown_});
+                text += text::TextFromBytes({bytes_.get() + shown_, size_ - shown_});
             return QVariant(text);
         }
         return QListWidgetItem::data(role);
@@ -650,7 +652,7 @@ void TListBox::Clear() {
     changingByCode_ = false;
 }
 
-void TListBox::SetEncoding(const Encoding& encoding) {
+void TListBox::SetEncoding(const text::Encoding& encoding) {
     auto* list = static_cast<ListWidget*>(List());
     if (list->encoding == &encoding)
         return;
@@ -658,7 +660,7 @@ void TListBox::SetEncoding(const Encoding& encoding) {
     list->ShowAnew();
 }
 
-const Encoding& TListBox::TextEncoding() const {
+const text::Encoding& TListBox::TextEncoding() const {
     return *static_cast<const ListWidget*>(List())->encoding;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "text/Encoding.h"
 #include "vcl/Classes.h"
-#include "vcl/Encoding.h"
 
 #include <QPointer>
 #include <QString>
@@ -149,8 +149,8 @@ public:
     std::optional<char32_t> Unwritable() const;
 
     // How bytes become text from the next SetText on; UTF-8 at first.
-    void SetEncoding(const Encoding& encoding) { encoding_ = &encoding; }
-    const Encoding& TextEncoding() const { return *encoding_; }
+    void SetEncoding(const text::Encoding& encoding) { encoding_ = &encoding; }
+    const text::Encoding& TextEncoding() const { return *encoding_; }
 
 private:
     // How many bytes of `bytes` the memo shows: all of them within the
@@ -159,7 +159,7 @@ private:
     static std::size_t ShownBytes(std::string_view bytes);
 
     bool cut_ = false;
-    const Encoding* encoding_ = &Encoding::Utf8();
+    const text::Encoding* encoding_ = &text::Encoding::Utf8();
 };
 
 // A single-selection, unsorted list of byte strings in rows of one height:
@@ -191,8 +191,8 @@ public:
 
     // How every item's bytes are shown, those already in the list included;
     // UTF-8 at first.
-    void SetEncoding(const Encoding& encoding);
-    const Encoding& TextEncoding() const;
+    void SetEncoding(const text::Encoding& encoding);
+    const text::Encoding& TextEncoding() const;
 
     // Position of the selected item, or -1.
     int ItemIndex() const;

@@ -8,4 +8,3 @@
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
-#include "vcl/Text.h"

@@ -1,6 +1,7 @@
 #include "table/ResourceReader.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Utf8Cases.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,47 @@ TEST(Reader, FileChangedWhileRead_IsAReadFailureAndKeepsWhatWasRead) {
         EXPECT_EQ(reader.ErrorText(), c.failed ? "the file changed while it was being read" : "")
             << c.name;
     }
+}
+
+// ---- Whether the text read is UTF-8, and where it stops being it ----
+
+class ReaderUtf8 : public ::testing::Test {
+protected:
+    std::size_t ReadAll(const std::string& bytes) {
+        WriteBytes(dir_ / "t.txt", bytes);
+        ResourceReader reader;
+        EXPECT_TRUE(reader.Open(dir_ / "t.txt"));
+        while (!reader.AtEnd())
+            reader.ReadRecord();
+        reader.Close();
+        return reader.Utf8().FaultLine();
+    }
+    TempDir dir_;
+};
+
+TEST_F(ReaderUtf8, EachCase_AsAFile) {
+    for (const auto& c : testing_support::Utf8Cases)
+        EXPECT_EQ(ReadAll(c.bytes), c.line) << c.name;
+}
+
+TEST_F(ReaderUtf8, BytesAfterCtrlZ_AreNotPartOfTheText) {
+    EXPECT_EQ(ReadAll("A#caf\xc3\xa9#\r\n\x1a\xff\xfe"), 0u);
+    EXPECT_EQ(ReadAll("A#caf\xc3\x1a\xa9#"), 1u) << "a sequence cut by the Ctrl-Z";
+    EXPECT_EQ(ReadAll("/ \xff comment\r\nA#1#"), 1u) << "comments are part of the file";
+}
+
+// Far beyond one read buffer, a sequence across the buffers' boundary, and
+// the line counted through all of them.
+TEST_F(ReaderUtf8, LargeFile_SequencesAcrossBuffersAndTheLineOfTheFault) {
+    // The first read ends two bytes into a four-byte sequence.
+    std::string bytes = "K#" + std::string(65532, 'x') + "\xf0\x9f\x98\x80#\r\n";
+    int lines = 1;
+    while (bytes.size() < 300 * 1024) {
+        bytes += "K" + std::to_string(lines) + "#caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80#\r\n";
+        ++lines;
+    }
+    EXPECT_EQ(ReadAll(bytes), 0u);
+    EXPECT_EQ(ReadAll(bytes + "LAST#\xe9#"), static_cast<std::size_t>(lines + 1));
 }
 
 } // namespace

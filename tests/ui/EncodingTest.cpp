@@ -167,10 +167,10 @@ TEST_F(WindowText, Clear_ReturnsToUtf8AndAMergeIntoTheEmptyTableTakesTheFilesEnc
     WriteBytes(legacy, "A#caf\xe9#\r\n");
     WriteBytes(utf8, "B#caf\xc3\xa9#\r\n");
     LoadWithCtrlO(legacy);
-    EXPECT_EQ(F().LBKeys->TextEncoding().Name(), "Windows-1252");
+    EXPECT_EQ(Unit1::TableEncoding().Name(), "Windows-1252");
 
     F().AClear->Execute();
-    EXPECT_TRUE(F().LBKeys->TextEncoding().IsUtf8());
+    EXPECT_TRUE(Unit1::TableEncoding().IsUtf8());
     EXPECT_TRUE(F().Memo1->TextEncoding().IsUtf8());
     Merge(utf8);
     EXPECT_EQ(Shown(F().LBLog, 1), QStringLiteral("+++ caf\u00e9"));
@@ -199,7 +199,7 @@ TEST_F(WindowText, MergeIntoALegacyTable_KeepsItsEncodingAndNamesBoth) {
     Merge(utf8);
     EXPECT_EQ(Log(), (Lines{"Merging: ", "+++ \xc4\x85",
                             "Shown as Windows-1250 like the table: the merged file is UTF-8"}));
-    EXPECT_EQ(F().LBKeys->TextEncoding().Name(), "Windows-1250");
+    EXPECT_EQ(Unit1::TableEncoding().Name(), "Windows-1250");
     EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "the selection stays";
 
     Merge(same);

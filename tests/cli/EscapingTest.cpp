@@ -1,4 +1,4 @@
-#include "cli/Text.h"
+#include "cli/Escaping.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 using resmerge::JsonString;
 using resmerge::Shown;
 
-TEST(Text, Shown_EscapesWhatIsNotPrintableUtf8) {
+TEST(Escaping, Shown_EscapesWhatIsNotPrintableUtf8) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain KEY_1", "plain KEY_1"},
         {"back\\slash", "back\\\\slash"},
@@ -28,7 +28,7 @@ TEST(Text, Shown_EscapesWhatIsNotPrintableUtf8) {
     EXPECT_EQ(Shown("say \"hi\""), "say \"hi\"");
 }
 
-TEST(Text, JsonString_IsTheShownTextQuoted) {
+TEST(Escaping, JsonString_IsTheShownTextQuoted) {
     EXPECT_EQ(JsonString("a\"b\\c\xFF\n"), "\"a\\\"b\\\\\\\\c\\\\xFF\\\\x0A\"");
 }
 

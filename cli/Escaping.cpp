@@ -1,6 +1,6 @@
-#include "cli/Text.h"
+#include "cli/Escaping.h"
 
-#include "table/Utf8Scan.h"
+#include "text/Utf8.h"
 
 namespace resmerge {
 
@@ -12,15 +12,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += "\\x";
     out += Hex[c >> 4];
     out += Hex[c & 0xF];
-}
-
-std::uint32_t Decode(std::string_view s, std::size_t n) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (n == 2)
-        return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
-    if (n == 3)
-        return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
-    return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
 }
 
 // Characters a terminal or editor would not show as themselves: C1 controls,
@@ -46,8 +37,9 @@ std::string Shown(std::string_view bytes, bool quoted) {
             ++i;
             continue;
         }
-        const std::size_t n = c < 0x80 ? 0 : Utf8SequenceLength(bytes.substr(i));
-        if (n == 0 || Invisible(Decode(bytes.substr(i), n))) {
+        char32_t decoded = 0;
+        const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(bytes.substr(i), decoded);
+        if (n == 0 || Invisible(decoded)) {
             for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
                 AppendEscaped(out, static_cast<unsigned char>(bytes[i + j]));
             i += n == 0 ? 1 : n;

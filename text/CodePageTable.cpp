@@ -1,27 +1,16 @@
-#include "vcl/Encoding.h"
-
-#include "vcl/Text.h"
+#include "text/CodePageTable.h"
 
 #include <iconv.h>
 
-#include <array>
+#include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-namespace vcl {
+namespace text {
 
 namespace {
-
-// In the tables: these bytes show no character of their own. U+FFFF is a
-// noncharacter that no code page maps.
-constexpr char16_t NoChar = 0xFFFF;
-
-// The bytes of each character in a code page's table: 0 for none, 0x100 + b
-// for the one byte b, lead << 8 | trail for a pair (a lead byte is >= 0x81).
-using BytesCode = std::uint16_t;
 
 // One conversion of glibc's iconv, used only while a code page's table is
 // built.
@@ -72,19 +61,9 @@ bool IsDoubleByte(int codePage) {
 
 } // namespace
 
-struct Encoding::Tables {
-    std::array<char16_t, 256> single;
-    std::array<bool, 256> lead{};
-    std::array<bool, 256> trail{};
-    std::vector<char16_t> pair;     // by lead << 8 | trail; empty for one-byte code pages
-    std::vector<BytesCode> bytesOf; // by character, U+0000 to U+FFFF
-    bool asciiSame = false;         // bytes below 0x80 are ASCII and lead nothing
-};
+CodePageTable::CodePageTable(int number) : number_(number) {}
 
-Encoding::Encoding(int number)
-    : number_(number), name_(number == 0 ? "UTF-8" : "Windows-" + std::to_string(number)) {}
-
-Encoding::~Encoding() = default;
+CodePageTable::~CodePageTable() = default;
 
 // Built once per code page from glibc's converters, keeping only what goes
 // both ways: a sequence is mapped when it converts to exactly one character
@@ -93,10 +72,10 @@ Encoding::~Encoding() = default;
 // U+2252, and gives back only the latter), and a whole text is not always the
 // sum of its bytes (CP1258 composes 61 EC into E1): converting one sequence at
 // a time, here, and showing a text sequence by sequence, below, avoids both.
-const Encoding::Tables& Encoding::Map() const {
+const CodePageTable::Tables& CodePageTable::Map() const {
     std::call_once(built_, [this] {
         auto t = std::make_unique<Tables>();
-        t->single.fill(NoChar);
+        std::fill(std::begin(t->single), std::end(t->single), NoChar);
         t->bytesOf.assign(0x10000, 0);
         const std::string cp = "CP" + std::to_string(number_);
         Converter toUnicode("UTF-32LE", cp), fromUnicode(cp, "UTF-32LE");
@@ -121,8 +100,7 @@ const Encoding::Tables& Encoding::Map() const {
                 if (!decode({&byte, 1}, c) || !givesBack(c, {&byte, 1}))
                     continue;
                 t->bytesOf[c] = static_cast<BytesCode>(0x100 + b);
-                if (!MemoRewrites(c))
-                    t->single[b] = static_cast<char16_t>(c);
+                t->single[b] = static_cast<char16_t>(c);
             }
             if (IsDoubleByte(number_)) {
                 t->pair.assign(0x10000, NoChar);
@@ -140,8 +118,7 @@ const Encoding::Tables& Encoding::Map() const {
                             continue;
                         const auto code = static_cast<BytesCode>(l << 8 | r);
                         t->bytesOf[c] = code;
-                        if (!MemoRewrites(c))
-                            t->pair[code] = static_cast<char16_t>(c);
+                        t->pair[code] = static_cast<char16_t>(c);
                     }
                 }
             }
@@ -149,13 +126,12 @@ const Encoding::Tables& Encoding::Map() const {
             // No converter on this system: ASCII alone is shown as text.
             for (char16_t b = 0; b < 0x80; ++b) {
                 t->bytesOf[b] = static_cast<BytesCode>(0x100 + b);
-                if (!MemoRewrites(b))
-                    t->single[b] = b;
+                t->single[b] = b;
             }
         }
         t->asciiSame = true;
         for (int b = 0; b < 0x80; ++b) {
-            if (t->bytesOf[b] != 0x100 + b || t->lead[b] || (b != '\r' && t->single[b] != b))
+            if (t->bytesOf[b] != 0x100 + b || t->lead[b] || t->single[b] != b)
                 t->asciiSame = false;
         }
         tables_ = std::move(t);
@@ -163,160 +139,22 @@ const Encoding::Tables& Encoding::Map() const {
     return *tables_;
 }
 
-QString Encoding::ToText(std::string_view bytes) const {
-    if (IsUtf8())
-        return TextFromBytes(bytes);
-    const Tables& t = Map();
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (t.asciiSame) {
-            std::size_t run = i;
-            while (run < n && static_cast<unsigned char>(bytes[run]) < 0x80 && bytes[run] != '\r')
-                ++run;
-            if (run > i) {
-                out.append(QLatin1StringView(bytes.data() + i, static_cast<qsizetype>(run - i)));
-                i = run;
-                continue;
-            }
-        }
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (t.lead[b] && i + 1 < n && t.trail[static_cast<unsigned char>(bytes[i + 1])]) {
-            const auto r = static_cast<unsigned char>(bytes[i + 1]);
-            const char16_t c = t.pair[b << 8 | r];
-            if (c != NoChar) {
-                out.append(QChar(c));
-            } else {
-                out.append(EscapeOf(b));
-                out.append(EscapeOf(r));
-            }
-            i += 2;
-            continue;
-        }
-        if (t.single[b] != NoChar)
-            out.append(QChar(t.single[b]));
-        else
-            out.append(EscapeOf(b));
-        ++i;
-    }
-    return out;
-}
-
-namespace {
-
-// The character at `i` of `text`, and how many units it takes.
-char32_t CharacterAt(const QString& text, qsizetype i, qsizetype& units) {
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        units = 2;
-        return QChar::surrogateToUcs4(c, text[i + 1].unicode());
-    }
-    units = 1;
-    return c;
-}
-
-void AppendCode(std::string& out, BytesCode code) {
-    if (code < 0x200) {
-        out.push_back(static_cast<char>(code & 0xFF));
-    } else {
-        out.push_back(static_cast<char>(code >> 8));
-        out.push_back(static_cast<char>(code & 0xFF));
-    }
-}
-
-// Appends the bytes of `c` to `out`; false, leaving `out` as it was, when
-// the code page has none. A letter the code page lacks as one character may
-// still be written as a letter it has and combining accents, as Vietnamese
-// is in Windows-1258 ("\u1ebf" as "\u00ea" and U+0301): its canonical
-// decomposition, recomposed as far as the code page has the base letter.
-bool AppendCharacter(const std::vector<BytesCode>& bytesOf, char32_t c, std::string& out) {
-    if (c > 0xFFFF)
-        return false;
-    if (IsEscape(static_cast<char16_t>(c))) {
-        out.push_back(static_cast<char>(c - EscapeBase));
-        return true;
-    }
-    if (bytesOf[c] != 0) {
-        AppendCode(out, bytesOf[c]);
-        return true;
-    }
-    if (QChar::decompositionTag(c) != QChar::Canonical)
-        return false;
-    const QString parts =
-        QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_D);
-    for (qsizetype k = parts.size() - 1; k > 0; --k) {
-        const QString base = parts.left(k).normalized(QString::NormalizationForm_C);
-        if (base.size() != 1 || bytesOf[base[0].unicode()] == 0)
-            continue;
-        std::string bytes;
-        AppendCode(bytes, bytesOf[base[0].unicode()]);
-        bool all = true;
-        for (qsizetype j = k; j < parts.size() && all; ++j) {
-            const char16_t mark = parts[j].unicode();
-            all = !QChar::isSurrogate(mark) && bytesOf[mark] != 0;
-            if (all)
-                AppendCode(bytes, bytesOf[mark]);
-        }
-        if (all) {
-            out += bytes;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-std::string Encoding::FromText(const QString& text,
-                               std::optional<char32_t>* firstUnwritable) const {
-    if (firstUnwritable != nullptr)
-        firstUnwritable->reset();
-    if (IsUtf8())
-        return BytesFromText(text);
-    const Tables& t = Map();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
-        const char32_t c = CharacterAt(text, i, units);
-        if (AppendCharacter(t.bytesOf, c, out))
-            continue;
-        out.push_back('?');
-        if (firstUnwritable != nullptr && !*firstUnwritable)
-            *firstUnwritable = c;
-    }
-    return out;
-}
-
-std::optional<char32_t> Encoding::FirstUnwritable(const QString& text) const {
-    std::optional<char32_t> first;
-    if (!IsUtf8())
-        FromText(text, &first);
-    return first;
-}
-
-const Encoding& Encoding::Utf8() {
-    static const Encoding utf8(0);
-    return utf8;
-}
-
-const std::vector<int>& Encoding::CodePages() {
+const std::vector<int>& CodePageTable::Numbers() {
     static const std::vector<int> numbers = {1250, 1251, 1252, 1253, 1254, 1255, 1256,
                                              1257, 1258, 874,  932,  936,  949,  950};
     return numbers;
 }
 
-const Encoding* Encoding::CodePage(int number) {
-    static const std::vector<std::unique_ptr<Encoding>> all = [] {
-        std::vector<std::unique_ptr<Encoding>> encodings;
-        for (int n : CodePages())
-            encodings.emplace_back(new Encoding(n));
-        return encodings;
+const CodePageTable* CodePageTable::Find(int number) {
+    static const std::vector<std::unique_ptr<CodePageTable>> all = [] {
+        std::vector<std::unique_ptr<CodePageTable>> tables;
+        for (int n : Numbers())
+            tables.emplace_back(new CodePageTable(n));
+        return tables;
     }();
-    for (const auto& e : all) {
-        if (e->number_ == number)
-            return e.get();
+    for (const auto& t : all) {
+        if (t->number_ == number)
+            return t.get();
     }
     return nullptr;
 }
@@ -352,7 +190,7 @@ int CodePageOf(const std::string& language, const std::string& territory,
 
 } // namespace
 
-const Encoding& Encoding::ForLocale(std::string_view locale) {
+int CodePageTable::NumberForLocale(std::string_view locale) {
     // language[_territory][.codeset][@modifier]
     std::string language, territory, modifier;
     std::string* part = &language;
@@ -368,22 +206,16 @@ const Encoding& Encoding::ForLocale(std::string_view locale) {
                                 ? c
                                 : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
-    return *CodePage(CodePageOf(language, territory, modifier));
+    return CodePageOf(language, territory, modifier);
 }
 
-const Encoding& Encoding::ForUserLocale() {
+int CodePageTable::NumberForUserLocale() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0')
-            return ForLocale(value);
+            return NumberForLocale(value);
     }
-    return ForLocale("");
+    return NumberForLocale("");
 }
 
-std::string CharacterName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, c <= 0xFFFF ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
-    return name;
-}
-
-} // namespace vcl
+} // namespace text

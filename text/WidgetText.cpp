@@ -1,77 +1,13 @@
-#include "vcl/Text.h"
+#include "text/WidgetText.h"
 
-namespace vcl {
+#include "text/Utf8.h"
+
+namespace text {
 namespace {
 
 void AppendEscaped(QString& out, std::string_view bytes) {
     for (unsigned char b : bytes)
         out.append(EscapeOf(b));
-}
-
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `s` (Unicode table
-// 3-7: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view s, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        else if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        else if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (s.size() < len)
-        return 0;
-    const auto b1 = static_cast<unsigned char>(s[1]);
-    if (b1 < lo || b1 > hi)
-        return 0;
-    cp = (cp << 6) | (b1 & 0x3F);
-    for (std::size_t i = 2; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (!IsContinuation(b))
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return len;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 } // namespace
@@ -99,7 +35,7 @@ QString TextFromBytes(std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t len = SequenceLength(bytes.substr(i), cp);
+        const std::size_t len = DecodeUtf8(bytes.substr(i), cp);
         if (len == 0) {
             AppendEscaped(out, bytes.substr(i, 1));
             ++i;
@@ -146,4 +82,4 @@ QString TextOfMemo(QString text) {
     return text;
 }
 
-} // namespace vcl
+} // namespace text

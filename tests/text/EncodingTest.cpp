@@ -1,9 +1,9 @@
 // The encodings of tables: UTF-8 and the Windows code pages, each lossless
 // on every byte string, and the code page a user's locale names.
-#include "vcl/Encoding.h"
+#include "text/Encoding.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/ScopedLocale.h"
-#include "vcl/Text.h"
+#include "text/WidgetText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 using testing_support::ScopedLocale;
-using vcl::Encoding;
+using text::Encoding;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(Encoding, EveryWritableCharacter_IsShownAgainAsItself) {
                 continue;
             }
             ++writable;
-            if (vcl::MemoRewrites(c))
+            if (text::MemoRewrites(c))
                 continue;
             const QString shown = e.ToText(bytes);
             if (shown == text)
@@ -190,13 +190,13 @@ TEST(Encoding, Utf8_IsTheConversionOfText) {
     EXPECT_TRUE(utf8.IsUtf8());
     EXPECT_EQ(utf8.Name(), "UTF-8");
     for (const std::string bytes : {"caf\xc3\xa9", "caf\xe9", "\xef\xbb\xbfK", "a\r\n\xe2\x80\xa8"})
-        EXPECT_EQ(utf8.ToText(bytes), vcl::TextFromBytes(bytes)) << Hex(bytes);
+        EXPECT_EQ(utf8.ToText(bytes), text::TextFromBytes(bytes)) << Hex(bytes);
 }
 
 TEST(Encoding, CharacterName_IsAnAsciiEscape) {
-    EXPECT_EQ(vcl::CharacterName(U'\u20ac'), "\\u20ac");
-    EXPECT_EQ(vcl::CharacterName(U'\u00e9'), "\\u00e9");
-    EXPECT_EQ(vcl::CharacterName(U'\U0001F600'), "\\U0001f600");
+    EXPECT_EQ(text::CharacterName(U'\u20ac'), "\\u20ac");
+    EXPECT_EQ(text::CharacterName(U'\u00e9'), "\\u00e9");
+    EXPECT_EQ(text::CharacterName(U'\U0001F600'), "\\U0001f600");
 }
 
 // ---- The code page of the user's locale ----

@@ -1,8 +1,10 @@
-#include "table/Utf8Scan.h"
+#include "text/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+namespace text {
 
 namespace {
 
@@ -81,21 +83,14 @@ void Utf8Scan::Feed(std::string_view bytes) {
         p = SkipAscii(p, end, line_);
         if (p == end)
             break;
-        const unsigned char b = *p;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            pending_ = 2;
-            lo_ = b == 0xE0 ? 0xA0 : 0x80;
-            hi_ = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            pending_ = 3;
-            lo_ = b == 0xF0 ? 0x90 : 0x80;
-            hi_ = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        const Utf8Lead lead = LeadOf(*p);
+        if (lead.length < 2) {
             faultLine_ = line_;
             return;
         }
+        pending_ = lead.length - 1;
+        lo_ = lead.lo;
+        hi_ = lead.hi;
         ++p;
     }
 }
@@ -106,16 +101,41 @@ void Utf8Scan::Finish() {
     pending_ = 0;
 }
 
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    Utf8Scan scan;
-    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
-        scan.Feed(bytes.substr(i, 1));
-        if (!scan.Valid())
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
+    if (bytes.empty())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const Utf8Lead lead = LeadOf(b0);
+    const auto length = static_cast<std::size_t>(lead.length);
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    // The payload bits of the first byte: 7, 5, 4 or 3 of them.
+    c = length == 1 ? b0 : b0 & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (i == 1 ? (b < lead.lo || b > lead.hi) : (b & 0xC0) != 0x80)
             return 0;
-        if (scan.AtCharacterEnd())
-            return i + 1;
+        c = c << 6 | (b & 0x3Fu);
     }
-    return 0;
+    return length;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
 }
 
 std::size_t FirstNonUtf8Line(std::string_view bytes) {
@@ -124,3 +144,5 @@ std::size_t FirstNonUtf8Line(std::string_view bytes) {
     scan.Finish();
     return scan.FaultLine();
 }
+
+} // namespace text

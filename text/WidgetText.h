@@ -16,7 +16,7 @@
 //  - the characters a QPlainTextEdit rewrites (CR, U+2028, U+2029, U+FDD0,
 //    U+FDD1) are escaped the same way, byte by byte, so the editor keeps them.
 // BytesFromText(TextFromBytes(b)) == b for every byte string b.
-namespace vcl {
+namespace text {
 
 QString TextFromBytes(std::string_view bytes);
 
@@ -44,4 +44,4 @@ bool MemoRewrites(char32_t c);
 // unescaped.
 QString TextOfMemo(QString rawDocumentText);
 
-} // namespace vcl
+} // namespace text
