@@ -3,6 +3,7 @@
 // line into options; each command lives in a file of its own.
 
 #include "cli/Help.h"
+#include "cli/Interface.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 
@@ -36,19 +37,78 @@ void SetVerbosity(CommandLine& line, Verbosity v) {
     line.verbosity = v;
 }
 
+// The option `arg` names with its value, if it takes one: "-o OUT", "-oOUT",
+// "--output OUT" and "--output=OUT" all give OUT.
+const OptionInfo* FindOptionWithValue(const std::string& arg, Place place, int argc, char** argv,
+                                      int& i, std::string& value) {
+    if (const OptionInfo* o = FindOption(arg, place)) {
+        if (!o->value.empty()) {
+            if (i + 1 >= argc)
+                throw UsageError{"option " + arg + " needs a value"};
+            value = argv[++i];
+        }
+        return o;
+    }
+    for (const OptionInfo& o : Options()) {
+        if (o.value.empty() || !(o.places & place))
+            continue;
+        const std::string longPrefix = "--" + std::string(o.longName) + "=";
+        if (arg.starts_with(longPrefix)) {
+            value = arg.substr(longPrefix.size());
+            return &o;
+        }
+        if (o.shortName != '\0' && arg.size() > 2 && arg[0] == '-' && arg[1] == o.shortName) {
+            value = arg.substr(2);
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+void Apply(const OptionInfo& option, const std::string& value, CommandLine& line) {
+    switch (option.id) {
+    case OptionId::Help:
+        line.help = true;
+        break;
+    case OptionId::Version:
+        line.version = true;
+        break;
+    case OptionId::Quiet:
+        SetVerbosity(line, Verbosity::Quiet);
+        break;
+    case OptionId::Verbose:
+        SetVerbosity(line, Verbosity::Verbose);
+        break;
+    case OptionId::Output:
+        line.merge.output = value;
+        break;
+    case OptionId::DryRun:
+        line.merge.dryRun = true;
+        break;
+    case OptionId::AllowFull:
+        line.merge.allowFull = true;
+        break;
+    case OptionId::FailOnConflict:
+        line.merge.failOnConflict = true;
+        break;
+    case OptionId::Log:
+        line.merge.log = true;
+        break;
+    case OptionId::Json:
+        line.check.json = true;
+        break;
+    }
+}
+
 // Options may stand before the command or anywhere after it; "--" ends them.
+// Which option a command takes is the tables' business alone.
 void Parse(int argc, char** argv, CommandLine& line) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](const std::string& name) {
-            if (i + 1 >= argc)
-                throw UsageError{"option " + name + " needs a value"};
-            return std::string(argv[++i]);
-        };
         if (!options || arg == "-" || arg.empty() || arg[0] != '-') {
             if (line.command.empty()) {
-                if (arg != "merge" && arg != "check" && arg != "diff")
+                if (!FindCommand(arg))
                     throw UsageError{"unknown command '" + arg + "'"};
                 line.command = arg;
             } else {
@@ -56,35 +116,16 @@ void Parse(int argc, char** argv, CommandLine& line) {
             }
             continue;
         }
-        const std::string& cmd = line.command;
-        if (arg == "--")
+        if (arg == "--") {
             options = false;
-        else if (arg == "-h" || arg == "--help")
-            line.help = true;
-        else if (arg == "--version")
-            line.version = true;
-        else if (arg == "-q" || arg == "--quiet")
-            SetVerbosity(line, Verbosity::Quiet);
-        else if (arg == "-v" || arg == "--verbose")
-            SetVerbosity(line, Verbosity::Verbose);
-        else if (cmd == "merge" && (arg == "-o" || arg == "--output"))
-            line.merge.output = value(arg);
-        else if (cmd == "merge" && arg.rfind("--output=", 0) == 0)
-            line.merge.output = arg.substr(9);
-        else if (cmd == "merge" && arg.rfind("-o", 0) == 0)
-            line.merge.output = arg.substr(2);
-        else if (cmd == "merge" && arg == "--allow-full")
-            line.merge.allowFull = true;
-        else if (cmd == "merge" && (arg == "--dry-run" || arg == "-n"))
-            line.merge.dryRun = true;
-        else if (cmd == "merge" && arg == "--fail-on-conflict")
-            line.merge.failOnConflict = true;
-        else if (cmd == "merge" && arg == "--log")
-            line.merge.log = true;
-        else if (cmd == "check" && arg == "--json")
-            line.check.json = true;
-        else
+            continue;
+        }
+        const std::string& cmd = line.command;
+        std::string value;
+        const OptionInfo* option = FindOptionWithValue(arg, PlaceOf(cmd), argc, argv, i, value);
+        if (!option)
             throw UsageError{"unknown option '" + arg + "'" + (cmd.empty() ? "" : " for " + cmd)};
+        Apply(*option, value, line);
     }
 }
 

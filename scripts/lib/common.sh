@@ -3,9 +3,10 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# What a fresh Debian 12 machine lacks to build and run the application alone.
+# What a fresh Debian 12 machine lacks to build and run the application alone
+# (help2man makes resmerge's manual page from its --help).
 APP_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config help2man
     qt6-base-dev qt6-base-dev-tools libfontconfig-dev
     fonts-dejavu-core
 )

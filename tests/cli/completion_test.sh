@@ -31,6 +31,9 @@ expect "check" -q ch
 expect "--dry-run" merge --dr
 expect "--json" check --j
 expect "FILES" merge -o ""
+expect "FILES" merge --output ""
+expect "-n" merge -n
+expect "" check -o
 expect "FILES" check ""
 expect "--version" --vers
 expect "" diff --json

@@ -1,0 +1,79 @@
+// Writes resmerge's bash completion at build time: the template's logic with
+// the commands and options of Interface.h filled in, so the completion offers
+// exactly what the parser takes.
+//   resmerge_completion TEMPLATE OUTPUT
+
+#include "cli/Interface.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+using namespace resmerge;
+
+namespace {
+
+void Replace(std::string& text, std::string_view token, const std::string& by) {
+    const std::size_t at = text.find(token);
+    if (at == std::string::npos)
+        throw std::runtime_error("the template lacks " + std::string(token));
+    text.replace(at, token.size(), by);
+}
+
+std::string Words(unsigned place, bool valuedOnly) {
+    std::string words;
+    for (const OptionInfo& o : Options()) {
+        if (!(o.places & place) || (valuedOnly && o.value.empty()))
+            continue;
+        if (o.shortName != '\0')
+            words += std::string(words.empty() ? "" : " ") + '-' + o.shortName;
+        words += (words.empty() ? "--" : " --") + std::string(o.longName);
+    }
+    return words;
+}
+
+std::string Case(const std::string& pattern, unsigned place) {
+    return "        " + pattern + ")\n            options=\"" + Words(place, false) +
+           "\"\n            valued=\"" + Words(place, true) + "\"\n            ;;\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: resmerge_completion TEMPLATE OUTPUT\n";
+        return 2;
+    }
+    try {
+        std::ifstream in(argv[1], std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        if (!in)
+            throw std::runtime_error(std::string("cannot read ") + argv[1]);
+        std::string text = buffer.str();
+
+        std::string names, pattern, cases;
+        for (const CommandInfo& c : Commands()) {
+            names += (names.empty() ? "" : " ") + std::string(c.name);
+            pattern += (pattern.empty() ? "" : " | ") + std::string(c.name);
+            cases += Case(std::string(c.name), c.place);
+        }
+        cases += Case("\"\"", BeforeCommand);
+        cases.pop_back(); // the template's line ends it
+        Replace(text, "@COMMAND_PATTERN@", pattern);
+        Replace(text, "@OPTION_CASES@", cases);
+        Replace(text, "@COMMANDS@", names);
+
+        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out)
+            throw std::runtime_error(std::string("cannot write ") + argv[2]);
+    } catch (const std::exception& e) {
+        std::cerr << "resmerge_completion: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
