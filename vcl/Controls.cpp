@@ -370,13 +370,6 @@ QString TMemo::Note() const {
     return static_cast<const MemoEdit*>(Editor())->Note();
 }
 
-std::optional<char32_t> TMemo::Unwritable() const {
-    // UTF-8 writes every character: no copy of a large text to find none.
-    if (encoding_->IsUtf8())
-        return std::nullopt;
-    return encoding_->FirstUnwritable(TextOfMemo(Editor()->document()->toRawText()));
-}
-
 // ---- TListBox ----
 
 namespace {

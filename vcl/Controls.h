@@ -144,10 +144,6 @@ public:
     // The note shown under a cut text; empty while the whole text is shown.
     QString Note() const;
 
-    // The first character of the text that Text() cannot write in the
-    // encoding, if any.
-    std::optional<char32_t> Unwritable() const;
-
     // How bytes become text from the next SetText on; UTF-8 at first.
     void SetEncoding(const Encoding& encoding) { encoding_ = &encoding; }
     const Encoding& TextEncoding() const { return *encoding_; }

@@ -93,7 +93,6 @@ public:
     void Run();
     // The loop ends once the current event is handled.
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // The standard display: a message box captioned with the title, an error
     // icon, one OK button, and the message with a full stop appended when its

@@ -4,6 +4,7 @@
 #include "ui/Unit1.h"
 #include "table/EntryTable.h"
 #include "tests/support/Dialogs.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
@@ -120,7 +121,7 @@ TEST_F(MainWindow, PublishedMembers_AreFoundByNameAsTheirQtClass) {
         ASSERT_NE(c.component, nullptr) << c.name;
         distinct.insert(c.component);
         EXPECT_EQ(c.component->Name(), QString::fromLatin1(c.name));
-        EXPECT_EQ(Form1->FindComponent(QString::fromLatin1(c.name)), c.component);
+        EXPECT_EQ(c.component->Owner(), Form1) << c.name;
         if (c.qtClass == nullptr)
             continue;
         QObject* found = nullptr;
@@ -231,9 +232,12 @@ TEST_F(MainWindow, ActionList_InListOrderWithCaptionsShortcutsAndHandlers) {
         {f.AClear, QStringLiteral("Clear Data"), 0},
         {f.ALoadAndMerge, QStringLiteral("Load And Merge Resource"), 0},
     };
-    ASSERT_EQ(f.ActionList1->Actions().size(), cases.size());
+    // The list puts its actions on the window, in list order.
+    const QList<QAction*> onWindow = Window()->actions();
+    ASSERT_EQ(onWindow.size(), static_cast<qsizetype>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(f.ActionList1->Actions()[i], cases[i].action);
+        EXPECT_EQ(onWindow[static_cast<qsizetype>(i)], cases[i].action->Action());
+        EXPECT_EQ(cases[i].action->ActionList(), f.ActionList1);
         EXPECT_EQ(cases[i].action->Caption(), cases[i].caption);
         EXPECT_EQ(cases[i].action->ShortCut(), cases[i].shortCut);
         EXPECT_TRUE(static_cast<bool>(cases[i].action->OnExecute));
@@ -249,11 +253,32 @@ TEST_F(MainWindow, ActionList_InListOrderWithCaptionsShortcutsAndHandlers) {
 TEST_F(MainWindow, Dialogs_StartWithTheirStoredSettings) {
     EXPECT_EQ(Form1->OpenDialog1->FileName(),
               QStringLiteral("C:\\Brackwater\\data\\skilldesctable.txt"));
-    EXPECT_EQ(Form1->OpenDialog1->Filter(), QStringLiteral("TXT Files|*.txt"));
-    EXPECT_EQ(Form1->OpenDialog1->Title(), QStringLiteral("Open Resource File"));
     EXPECT_TRUE(Form1->SaveDialog1->FileName().isEmpty());
-    EXPECT_TRUE(Form1->SaveDialog1->Filter().isEmpty());
-    EXPECT_TRUE(Form1->SaveDialog1->Title().isEmpty());
+    struct Shown {
+        QString title;
+        QStringList filters;
+    };
+    auto shown = [](vcl::TOpenDialog* dialog) {
+        Shown seen;
+        WhenModalShows<QFileDialog>([&seen](QFileDialog* d) {
+            seen.title = d->windowTitle();
+            seen.filters = d->nameFilters();
+            d->reject();
+        });
+        EXPECT_FALSE(dialog->Execute());
+        return seen;
+    };
+    ShowAndActivate();
+    const Shown open = shown(Form1->OpenDialog1);
+    EXPECT_EQ(open.title, QStringLiteral("Open Resource File"));
+    EXPECT_EQ(open.filters, QStringList{QStringLiteral("TXT Files (*.txt)")});
+    // The save dialog keeps Qt's own title and filters.
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    plain.setAcceptMode(QFileDialog::AcceptSave);
+    const Shown save = shown(Form1->SaveDialog1);
+    EXPECT_EQ(save.title, plain.windowTitle());
+    EXPECT_EQ(save.filters, plain.nameFilters());
 }
 
 // ---- Keyboard ----
@@ -313,7 +338,7 @@ TEST_F(MainWindow, Escape_ClosesNothing) {
     QTest::keyClick(Focused(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Window()->isVisible());
-    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(RunStillHandlesEvents());
 }
 
 // ---- Exceptions and Exit ----
@@ -353,7 +378,7 @@ TEST_F(MainWindow, ExitFromTheMenuByKeyboard_EndsTheLoop) {
     });
     Application->Run();
     EXPECT_TRUE(menuOpened);
-    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(RunStillHandlesEvents());
 }
 
 // ---- The real open dialog, end to end ----
