@@ -36,20 +36,12 @@ QObject* TControl::NamedObject() const {
 }
 
 void TControl::SetParent(TWinControl* parent) {
-    if (parent == parent_)
-        return;
-    if (parent_ != nullptr)
-        parent_->RemoveControl(this);
     parent_ = parent;
-    if (parent_ != nullptr) {
-        const QRect keep = widget_->geometry();
-        widget_->setParent(parent_->ClientWidget());
-        widget_->setGeometry(keep);
-        widget_->show();
-        parent_->InsertControl(this);
-    } else {
-        widget_->setParent(nullptr);
-    }
+    const QRect keep = widget_->geometry();
+    widget_->setParent(parent_->ClientWidget());
+    widget_->setGeometry(keep);
+    widget_->show();
+    parent_->InsertControl(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

@@ -31,6 +31,7 @@ public:
 
     QWidget* Widget() const { return widget_; }
     TWinControl* Parent() const { return parent_; }
+    // Once, while the form is built: a control never moves to another parent.
     void SetParent(TWinControl* parent);
 
     void SetBounds(int left, int top, int width, int height);
