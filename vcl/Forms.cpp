@@ -132,6 +132,8 @@ void TForm::SetFont(const QString& family, int height) {
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
+    if (menu != nullptr)
+        menu->ShowCaptions();
     Window()->setMenuBar(menu != nullptr ? menu->Bar() : nullptr);
 }
 

@@ -41,6 +41,7 @@ public:
     // A family that is not installed falls back to the system's sans serif.
     void SetFont(const QString& family, int height);
 
+    // The menu is complete: its captions are shown from here on.
     void SetMenu(TMainMenu* menu);
 
     // Shows the window; the first control in the Tab chain takes the focus.
