@@ -2,16 +2,12 @@
 
 #include "vcl/DeferredIcons.h"
 #include "vcl/Menus.h"
-#include "vcl/PixmapFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QSettings>
 
@@ -217,12 +213,6 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("resource-merger"));
-    QFile file(QStringLiteral(":/MAINICON"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QImage icon = ReadPixmapFile(file.readAll());
-    if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QString TApplication::Title() const {

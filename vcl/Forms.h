@@ -72,8 +72,7 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Gives the application its icon (the resource MAINICON, where linked in)
-    // and its desktop entry name.
+    // Gives the application its desktop entry name.
     void Initialize();
 
     QString Title() const;

@@ -2,6 +2,7 @@
 // keyboard, dialogs, exceptions and Exit. Viewing and editing entries is in
 // EditingTest.cpp.
 #include "ui/Unit1.h"
+#include "assets/icons/WindowIcon.h"
 #include "table/EntryTable.h"
 #include "tests/support/Dialogs.h"
 #include "tests/support/EventLoop.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -63,13 +65,22 @@ TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
     EXPECT_EQ(Form1->LBLog->Count(), 0);
     EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
     EXPECT_EQ(Unit1::Table().EntryCount(), 0);
-    // The icon is the picture of the resource MAINICON as Qt's own reader
-    // of the format reads it.
-    const QImage expected = QImage(QStringLiteral(":/MAINICON"), "PPM");
-    ASSERT_EQ(expected.size(), QSize(64, 64));
-    const QImage shown = Window()->windowIcon().pixmap(QSize(64, 64)).toImage();
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB888),
-              expected.convertToFormat(QImage::Format_RGB888));
+    // The icon is the compiled-in picture: 64x64, opaque, pixel for pixel.
+    const QIcon icon = Window()->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+    const QImage shown = icon.pixmap(QSize(64, 64)).toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_FALSE(shown.hasAlphaChannel());
+    ASSERT_EQ(assets::WindowIconWidth, 64);
+    ASSERT_EQ(assets::WindowIconHeight, 64);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const unsigned char* rgb = &assets::WindowIconPixels[(y * 64 + x) * 3];
+            differing += shown.pixel(x, y) != qRgb(rgb[0], rgb[1], rgb[2]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MainWindow, Window_OuterFramePositionFontAndMenu) {
