@@ -11,10 +11,6 @@
 #include <QScrollArea>
 #include <QSettings>
 
-#include <fontconfig/fontconfig.h>
-
-#include <thread>
-
 namespace vcl {
 
 TApplication* Application = nullptr;
@@ -177,14 +173,7 @@ char* programArgv[] = {programName, nullptr};
 TApplication::TApplication() : TApplication(argc_, programArgv) {}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-    {
-        // The first text the window measures makes fontconfig read its
-        // configuration (dozens of XML files) and its font caches: several
-        // milliseconds before the first paint. A second thread does it while
-        // Qt connects to the display; Qt's own FcInit() then finds it done.
-        const std::jthread fonts([] { FcInit(); });
-        app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
-    }
+    app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
     // Qt would name the application after argv[0]; the desktop entry and the
     // window class go by this name wherever the program was started from.
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));

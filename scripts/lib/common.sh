@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What a fresh Debian 12 machine lacks to build and run the application alone.
 APP_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools
     fonts-dejavu-core
 )
 
