@@ -1,6 +1,12 @@
 #include "ui/Startup.h"
 
+#include "assets/icons/WindowIcon.h"
 #include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +51,11 @@ bool DesktopSessionAvailable(std::string_view platformOption) {
 
 void CreateMainWindow() {
     vcl::Application->Initialize();
+    // Pixels compiled in: no file to find and no image reader to load, where
+    // Qt's readers look through every image plugin installed first.
+    const QImage icon(assets::WindowIconPixels, assets::WindowIconWidth, assets::WindowIconHeight,
+                      assets::WindowIconWidth * 3, QImage::Format_RGB888);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     vcl::Application->SetTitle(ApplicationTitle());
     vcl::Application->CreateForm(Form1);
 }

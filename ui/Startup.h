@@ -21,8 +21,8 @@ QString WindowCaption();
 // application object is made.
 bool DesktopSessionAvailable(std::string_view platformOption = {});
 
-// Initialises the application object, gives it its title and has it create
-// the main window Form1. A vcl::TApplication must exist.
+// Initialises the application object, gives it its icon and its title and has
+// it create the main window Form1. A vcl::TApplication must exist.
 void CreateMainWindow();
 
 // The whole run as main() does it: CreateMainWindow, the table named on the

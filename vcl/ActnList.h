@@ -62,8 +62,6 @@ class TActionList : public TComponent {
 public:
     explicit TActionList(TComponent* Owner);
     ~TActionList() override;
-    // In list order.
-    const std::vector<TAction*>& Actions() const { return actions_; }
 
 private:
     friend class TAction;

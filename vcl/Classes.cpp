@@ -50,16 +50,6 @@ void TComponent::Remove(TComponent* component) {
         components_.erase(it);
 }
 
-TComponent* TComponent::FindComponent(const QString& name) const {
-    for (TComponent* c : components_) {
-        if (c->Name() == name)
-            return c;
-        if (TComponent* inner = c->FindComponent(name))
-            return inner;
-    }
-    return nullptr;
-}
-
 void TComponent::SetName(const QString& name) {
     name_ = name;
     if (QObject* object = NamedObject())

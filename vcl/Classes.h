@@ -62,8 +62,6 @@ public:
 
     TComponent* Owner() const { return owner_; }
     const std::vector<TComponent*>& Components() const { return components_; }
-    // Direct or indirect owned component with this name, or nullptr.
-    TComponent* FindComponent(const QString& name) const;
 
     const QString& Name() const { return name_; }
     void SetName(const QString& name);

@@ -36,20 +36,12 @@ QObject* TControl::NamedObject() const {
 }
 
 void TControl::SetParent(TWinControl* parent) {
-    if (parent == parent_)
-        return;
-    if (parent_ != nullptr)
-        parent_->RemoveControl(this);
     parent_ = parent;
-    if (parent_ != nullptr) {
-        const QRect keep = widget_->geometry();
-        widget_->setParent(parent_->ClientWidget());
-        widget_->setGeometry(keep);
-        widget_->show();
-        parent_->InsertControl(this);
-    } else {
-        widget_->setParent(nullptr);
-    }
+    const QRect keep = widget_->geometry();
+    widget_->setParent(parent_->ClientWidget());
+    widget_->setGeometry(keep);
+    widget_->show();
+    parent_->InsertControl(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -369,13 +361,6 @@ void TMemo::SetText(std::string_view bytes) {
 
 QString TMemo::Note() const {
     return static_cast<const MemoEdit*>(Editor())->Note();
-}
-
-std::optional<char32_t> TMemo::Unwritable() const {
-    // UTF-8 writes every character: no copy of a large text to find none.
-    if (encoding_->IsUtf8())
-        return std::nullopt;
-    return encoding_->FirstUnwritable(text::TextOfMemo(Editor()->document()->toRawText()));
 }
 
 // ---- TListBox ----

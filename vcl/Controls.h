@@ -31,6 +31,7 @@ public:
 
     QWidget* Widget() const { return widget_; }
     TWinControl* Parent() const { return parent_; }
+    // Once, while the form is built: a control never moves to another parent.
     void SetParent(TWinControl* parent);
 
     void SetBounds(int left, int top, int width, int height);
@@ -143,10 +144,6 @@ public:
     bool Cut() const { return cut_; }
     // The note shown under a cut text; empty while the whole text is shown.
     QString Note() const;
-
-    // The first character of the text that Text() cannot write in the
-    // encoding, if any.
-    std::optional<char32_t> Unwritable() const;
 
     // How bytes become text from the next SetText on; UTF-8 at first.
     void SetEncoding(const text::Encoding& encoding) { encoding_ = &encoding; }

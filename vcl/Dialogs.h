@@ -28,10 +28,8 @@ public:
     void SetFileName(const QString& fileName) { fileName_ = fileName; }
     // Pairs of description and patterns, "|"-separated:
     // "Text files|*.txt;*.text|All files|*". Empty lists all files.
-    QString Filter() const { return filter_; }
     void SetFilter(const QString& filter) { filter_ = filter; }
     // Empty: the platform's own title.
-    QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
 
     // For tests: the next Execute() gives this answer at once instead of

@@ -2,22 +2,14 @@
 
 #include "vcl/DeferredIcons.h"
 #include "vcl/Menus.h"
-#include "vcl/PixmapFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QSettings>
-
-#include <fontconfig/fontconfig.h>
-
-#include <thread>
 
 namespace vcl {
 
@@ -132,6 +124,8 @@ void TForm::SetFont(const QString& family, int height) {
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
+    if (menu != nullptr)
+        menu->ShowCaptions();
     Window()->setMenuBar(menu != nullptr ? menu->Bar() : nullptr);
 }
 
@@ -179,14 +173,7 @@ char* programArgv[] = {programName, nullptr};
 TApplication::TApplication() : TApplication(argc_, programArgv) {}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-    {
-        // The first text the window measures makes fontconfig read its
-        // configuration (dozens of XML files) and its font caches: several
-        // milliseconds before the first paint. A second thread does it while
-        // Qt connects to the display; Qt's own FcInit() then finds it done.
-        const std::jthread fonts([] { FcInit(); });
-        app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
-    }
+    app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
     // Qt would name the application after argv[0]; the desktop entry and the
     // window class go by this name wherever the program was started from.
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
@@ -215,12 +202,6 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("resource-merger"));
-    QFile file(QStringLiteral(":/MAINICON"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QImage icon = ReadPixmapFile(file.readAll());
-    if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QString TApplication::Title() const {

@@ -41,6 +41,7 @@ public:
     // A family that is not installed falls back to the system's sans serif.
     void SetFont(const QString& family, int height);
 
+    // The menu is complete: its captions are shown from here on.
     void SetMenu(TMainMenu* menu);
 
     // Shows the window; the first control in the Tab chain takes the focus.
@@ -71,8 +72,7 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Gives the application its icon (the resource MAINICON, where linked in)
-    // and its desktop entry name.
+    // Gives the application its desktop entry name.
     void Initialize();
 
     QString Title() const;
@@ -93,7 +93,6 @@ public:
     void Run();
     // The loop ends once the current event is handled.
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // The standard display: a message box captioned with the title, an error
     // icon, one OK button, and the message with a full stop appended when its

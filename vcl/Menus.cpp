@@ -83,7 +83,6 @@ TMenuItem::~TMenuItem() {
         forget(mainMenu_->items_);
     for (TMenuItem* item : items_)
         item->parentItem_ = nullptr;
-    delete actionLink_.data();
     if (menu_ != nullptr)
         delete menu_.data(); // takes its menu action along
     else
@@ -100,32 +99,8 @@ QObject* TMenuItem::NamedObject() const {
     return entry_;
 }
 
-QString TMenuItem::EffectiveCaption() const {
+QString TMenuItem::Caption() const {
     return action_ != nullptr ? action_->Caption() : caption_;
-}
-
-void TMenuItem::SetCaption(const QString& caption) {
-    caption_ = caption;
-    if (parentItem_ != nullptr)
-        parentItem_->RethinkHotkeys();
-    else
-        Refresh();
-}
-
-void TMenuItem::SetAction(TAction* action) {
-    delete actionLink_.data();
-    action_ = action;
-    if (action_ != nullptr) {
-        actionLink_ = new QObject;
-        // Caption or shortcut of the action changed: show them.
-        QObject::connect(action_->Action(), &QAction::changed, actionLink_, [this] {
-            if (parentItem_ != nullptr)
-                parentItem_->RethinkHotkeys();
-            else
-                Refresh();
-        });
-    }
-    SetCaption(caption_);
 }
 
 void TMenuItem::Add(TMenuItem* item) {
@@ -135,7 +110,6 @@ void TMenuItem::Add(TMenuItem* item) {
     item->parentItem_ = this;
     items_.push_back(item);
     menu_->addAction(item->entry_);
-    RethinkHotkeys();
 }
 
 void TMenuItem::EnsureMenu() {
@@ -145,7 +119,6 @@ void TMenuItem::EnsureMenu() {
     menu_ = new QMenu;
     menu_->setObjectName(Name());
     entry_ = menu_->menuAction();
-    Refresh();
 }
 
 void TMenuItem::BecomeDropDown(QMenuBar* bar) {
@@ -154,30 +127,21 @@ void TMenuItem::BecomeDropDown(QMenuBar* bar) {
     bar->addMenu(menu_);
 }
 
-void TMenuItem::RethinkHotkeys() {
-    std::vector<QString> captions;
-    for (const TMenuItem* item : items_)
-        captions.push_back(item->EffectiveCaption());
-    const std::vector<QString> shown = WithAccessKeys(captions);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        items_[i]->shownCaption_ = shown[i];
-        items_[i]->Refresh();
-    }
-}
-
-void TMenuItem::Refresh() {
-    const QString caption = EffectiveCaption();
-    const QString shown = parentItem_ != nullptr ? shownCaption_ : caption;
+void TMenuItem::ShowCaption(const QString& shown) {
     if (menu_ != nullptr) {
         menu_->setTitle(shown);
+        std::vector<QString> captions;
+        for (const TMenuItem* item : items_)
+            captions.push_back(item->Caption());
+        const std::vector<QString> keyed = WithAccessKeys(captions);
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            items_[i]->ShowCaption(keyed[i]);
         return;
     }
-    if (caption == QStringLiteral("-")) {
+    if (Caption() == QStringLiteral("-")) {
         entry_->setSeparator(true);
-        entry_->setText(QString());
         return;
     }
-    entry_->setSeparator(false);
     QString text = shown;
     // A menu shows what follows a Tab at its right edge. The item shows the
     // shortcut without owning it: the action's own shortcut does the work,
@@ -213,6 +177,12 @@ void TMainMenu::Add(TMenuItem* item) {
     item->mainMenu_ = this;
     items_.push_back(item);
     item->BecomeDropDown(bar_);
+}
+
+void TMainMenu::ShowCaptions() {
+    // The bar's own captions keep the keys they were given.
+    for (TMenuItem* item : items_)
+        item->ShowCaption(item->Caption());
 }
 
 } // namespace vcl

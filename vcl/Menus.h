@@ -18,7 +18,8 @@ class TAction;
 // One entry of a menu: a command, a separator (caption "-"), or, on the menu
 // bar, a drop-down that holds other items. An item bound to an action shows
 // the action's caption and shortcut and executes it when chosen; the form's
-// items all run actions.
+// items all run actions. Captions, actions and shortcuts are set while the
+// form is built and shown from when the form takes the menu (TForm::SetMenu).
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* Owner);
@@ -30,10 +31,10 @@ public:
     QMenu* Menu() const { return menu_; }
 
     // The bound action's caption, if any.
-    QString Caption() const { return EffectiveCaption(); }
-    void SetCaption(const QString& caption);
+    QString Caption() const;
+    void SetCaption(const QString& caption) { caption_ = caption; }
     TAction* Action() const { return action_; }
-    void SetAction(TAction* action);
+    void SetAction(TAction* action) { action_ = action; }
 
     // Appends an item to this item's drop-down (only items on the menu bar
     // are meant to have one).
@@ -46,19 +47,17 @@ private:
     friend class TMainMenu;
     void EnsureMenu();
     void BecomeDropDown(QMenuBar* bar);
-    QString EffectiveCaption() const;
-    void Refresh();
-    void RethinkHotkeys();
+    // Shows `shown` (the caption, with its access key) and, for a drop-down,
+    // the captions of its items.
+    void ShowCaption(const QString& shown);
     void Click();
 
     QPointer<QAction> entry_;
     QPointer<QMenu> menu_;
-    QPointer<QObject> actionLink_; // connection context for the bound action
     TMenuItem* parentItem_ = nullptr;
     class TMainMenu* mainMenu_ = nullptr;
     std::vector<TMenuItem*> items_;
     QString caption_;
-    QString shownCaption_; // the caption with its automatic access key
     TAction* action_ = nullptr;
 };
 
@@ -70,6 +69,10 @@ public:
     QMenuBar* Bar() const { return bar_; }
     // Appends a drop-down to the menu bar.
     void Add(TMenuItem* item);
+    // Shows every item's caption, the items of a drop-down with the access
+    // keys WithAccessKeys gives them, and their actions' shortcuts. Once, when
+    // the form takes the menu: captions never change after the form is built.
+    void ShowCaptions();
 
 protected:
     QObject* NamedObject() const override;

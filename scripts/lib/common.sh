@@ -7,7 +7,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # (help2man makes resmerge's manual page from its --help).
 APP_PACKAGES=(
     cmake ninja-build g++ pkg-config help2man
-    qt6-base-dev qt6-base-dev-tools libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools
     fonts-dejavu-core
 )
 

@@ -2,14 +2,17 @@
 // keyboard, dialogs, exceptions and Exit. Viewing and editing entries is in
 // EditingTest.cpp.
 #include "ui/Unit1.h"
+#include "assets/icons/WindowIcon.h"
 #include "table/EntryTable.h"
 #include "tests/support/Dialogs.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -62,13 +65,22 @@ TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
     EXPECT_EQ(Form1->LBLog->Count(), 0);
     EXPECT_EQ(Form1->LBKeys->ItemIndex(), -1);
     EXPECT_EQ(Unit1::Table().EntryCount(), 0);
-    // The icon is the picture of the resource MAINICON as Qt's own reader
-    // of the format reads it.
-    const QImage expected = QImage(QStringLiteral(":/MAINICON"), "PPM");
-    ASSERT_EQ(expected.size(), QSize(64, 64));
-    const QImage shown = Window()->windowIcon().pixmap(QSize(64, 64)).toImage();
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB888),
-              expected.convertToFormat(QImage::Format_RGB888));
+    // The icon is the compiled-in picture: 64x64, opaque, pixel for pixel.
+    const QIcon icon = Window()->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+    const QImage shown = icon.pixmap(QSize(64, 64)).toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_FALSE(shown.hasAlphaChannel());
+    ASSERT_EQ(assets::WindowIconWidth, 64);
+    ASSERT_EQ(assets::WindowIconHeight, 64);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const unsigned char* rgb = &assets::WindowIconPixels[(y * 64 + x) * 3];
+            differing += shown.pixel(x, y) != qRgb(rgb[0], rgb[1], rgb[2]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MainWindow, Window_OuterFramePositionFontAndMenu) {
@@ -120,7 +132,7 @@ TEST_F(MainWindow, PublishedMembers_AreFoundByNameAsTheirQtClass) {
         ASSERT_NE(c.component, nullptr) << c.name;
         distinct.insert(c.component);
         EXPECT_EQ(c.component->Name(), QString::fromLatin1(c.name));
-        EXPECT_EQ(Form1->FindComponent(QString::fromLatin1(c.name)), c.component);
+        EXPECT_EQ(c.component->Owner(), Form1) << c.name;
         if (c.qtClass == nullptr)
             continue;
         QObject* found = nullptr;
@@ -231,9 +243,12 @@ TEST_F(MainWindow, ActionList_InListOrderWithCaptionsShortcutsAndHandlers) {
         {f.AClear, QStringLiteral("Clear Data"), 0},
         {f.ALoadAndMerge, QStringLiteral("Load And Merge Resource"), 0},
     };
-    ASSERT_EQ(f.ActionList1->Actions().size(), cases.size());
+    // The list puts its actions on the window, in list order.
+    const QList<QAction*> onWindow = Window()->actions();
+    ASSERT_EQ(onWindow.size(), static_cast<qsizetype>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(f.ActionList1->Actions()[i], cases[i].action);
+        EXPECT_EQ(onWindow[static_cast<qsizetype>(i)], cases[i].action->Action());
+        EXPECT_EQ(cases[i].action->ActionList(), f.ActionList1);
         EXPECT_EQ(cases[i].action->Caption(), cases[i].caption);
         EXPECT_EQ(cases[i].action->ShortCut(), cases[i].shortCut);
         EXPECT_TRUE(static_cast<bool>(cases[i].action->OnExecute));
@@ -249,11 +264,32 @@ TEST_F(MainWindow, ActionList_InListOrderWithCaptionsShortcutsAndHandlers) {
 TEST_F(MainWindow, Dialogs_StartWithTheirStoredSettings) {
     EXPECT_EQ(Form1->OpenDialog1->FileName(),
               QStringLiteral("C:\\Brackwater\\data\\skilldesctable.txt"));
-    EXPECT_EQ(Form1->OpenDialog1->Filter(), QStringLiteral("TXT Files|*.txt"));
-    EXPECT_EQ(Form1->OpenDialog1->Title(), QStringLiteral("Open Resource File"));
     EXPECT_TRUE(Form1->SaveDialog1->FileName().isEmpty());
-    EXPECT_TRUE(Form1->SaveDialog1->Filter().isEmpty());
-    EXPECT_TRUE(Form1->SaveDialog1->Title().isEmpty());
+    struct Shown {
+        QString title;
+        QStringList filters;
+    };
+    auto shown = [](vcl::TOpenDialog* dialog) {
+        Shown seen;
+        WhenModalShows<QFileDialog>([&seen](QFileDialog* d) {
+            seen.title = d->windowTitle();
+            seen.filters = d->nameFilters();
+            d->reject();
+        });
+        EXPECT_FALSE(dialog->Execute());
+        return seen;
+    };
+    ShowAndActivate();
+    const Shown open = shown(Form1->OpenDialog1);
+    EXPECT_EQ(open.title, QStringLiteral("Open Resource File"));
+    EXPECT_EQ(open.filters, QStringList{QStringLiteral("TXT Files (*.txt)")});
+    // The save dialog keeps Qt's own title and filters.
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    plain.setAcceptMode(QFileDialog::AcceptSave);
+    const Shown save = shown(Form1->SaveDialog1);
+    EXPECT_EQ(save.title, plain.windowTitle());
+    EXPECT_EQ(save.filters, plain.nameFilters());
 }
 
 // ---- Keyboard ----
@@ -313,7 +349,7 @@ TEST_F(MainWindow, Escape_ClosesNothing) {
     QTest::keyClick(Focused(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Window()->isVisible());
-    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(RunStillHandlesEvents());
 }
 
 // ---- Exceptions and Exit ----
@@ -353,7 +389,7 @@ TEST_F(MainWindow, ExitFromTheMenuByKeyboard_EndsTheLoop) {
     });
     Application->Run();
     EXPECT_TRUE(menuOpened);
-    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(RunStillHandlesEvents());
 }
 
 // ---- The real open dialog, end to end ----

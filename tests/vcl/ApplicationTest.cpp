@@ -2,6 +2,7 @@
 // goes on, the standard display, termination. Each test has its own
 // application object, as the program has one for its run.
 #include "tests/support/Dialogs.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/QtPrint.h"
 #include "vcl/Vcl.h"
 
@@ -210,14 +211,14 @@ TEST_F(ApplicationTest, Terminate_EndsRunAfterTheCurrentEvent) {
     });
     Application->Run();
     EXPECT_TRUE(handlerFinished);
-    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(testing_support::RunStillHandlesEvents());
     EXPECT_TRUE(form_->Window()->isVisible()) << "Run shows the main form";
 }
 
 TEST_F(ApplicationTest, ClosingTheMainForm_EndsRun) {
     QTimer::singleShot(0, [&] { form_->Window()->close(); });
     Application->Run();
-    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(testing_support::RunStillHandlesEvents());
 }
 
 TEST_F(ApplicationTest, TerminateBeforeRun_ReturnsAtOnce) {

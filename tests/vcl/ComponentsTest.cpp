@@ -56,17 +56,6 @@ TEST(Component, DestroyedComponent_LeavesItsOwner) {
     EXPECT_EQ(destroyed, std::vector<int>{1});
 }
 
-TEST(Component, FindComponent_SearchesOwnedComponentsByName) {
-    TComponent owner(nullptr);
-    auto* a = new TComponent(&owner);
-    a->SetName(QStringLiteral("A"));
-    auto* inner = new TComponent(a);
-    inner->SetName(QStringLiteral("Inner"));
-    EXPECT_EQ(owner.FindComponent(QStringLiteral("A")), a);
-    EXPECT_EQ(owner.FindComponent(QStringLiteral("Inner")), inner);
-    EXPECT_EQ(owner.FindComponent(QStringLiteral("Missing")), nullptr);
-}
-
 TEST(Component, NameOfEachWrapper_IsTheObjectNameOfItsQtObject) {
     TForm form(nullptr);
     struct Case {
@@ -292,10 +281,11 @@ TEST(ActionList, KeepsListOrderAndForgetsDestroyedActions) {
     auto* b = new TAction(&form);
     b->SetActionList(list);
     a->SetActionList(list);
-    EXPECT_EQ(list->Actions(), (std::vector<TAction*>{b, a}));
-    EXPECT_TRUE(form.Window()->actions().contains(a->Action()));
+    // The window holds the actions, so their shortcuts work from every control.
+    EXPECT_EQ(form.Window()->actions(), (QList<QAction*>{b->Action(), a->Action()}));
+    EXPECT_EQ(a->ActionList(), list);
     delete b;
-    EXPECT_EQ(list->Actions(), std::vector<TAction*>{a});
+    EXPECT_EQ(form.Window()->actions(), QList<QAction*>{a->Action()});
 }
 
 class FormTest : public ::testing::Test {

@@ -74,12 +74,10 @@ TEST(Menu, ItemsBoundToActions_ShowCaptionKeyAndShortcutAndExecute) {
     EXPECT_TRUE(entries[0]->shortcut().isEmpty()) << "the action owns the key, not the item";
     EXPECT_TRUE(entries[1]->isSeparator());
 
+    EXPECT_EQ(item->Caption(), QStringLiteral("Open it"));
+
     entries[0]->trigger();
     EXPECT_EQ(executed, 1);
-
-    open->SetCaption(QStringLiteral("Fetch"));
-    EXPECT_EQ(entries[0]->text(), QStringLiteral("&Fetch\tCtrl+O"));
-    EXPECT_EQ(item->Caption(), QStringLiteral("Fetch"));
 }
 
 } // namespace

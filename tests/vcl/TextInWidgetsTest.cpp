@@ -104,10 +104,12 @@ TEST_F(TextThroughWidgets, MemoInACodePage_WritesTypedLettersInIt) {
     EXPECT_EQ(memo_->Editor()->toPlainText(), QStringLiteral("caf\u00e9"));
     memo_->Editor()->moveCursor(QTextCursor::End);
     memo_->Editor()->insertPlainText(QStringLiteral("\u00e8\n\u20ac"));
-    EXPECT_EQ(memo_->Unwritable(), std::nullopt);
-    EXPECT_EQ(memo_->Text(), "caf\xe9\xe8\n\x80");
+    std::optional<char32_t> unwritable;
+    EXPECT_EQ(memo_->Text(&unwritable), "caf\xe9\xe8\n\x80");
+    EXPECT_EQ(unwritable, std::nullopt);
     memo_->Editor()->insertPlainText(QStringLiteral("\u0416"));
-    EXPECT_EQ(memo_->Unwritable(), U'\u0416');
+    memo_->Text(&unwritable);
+    EXPECT_EQ(unwritable, U'\u0416');
 }
 
 TEST_F(TextThroughWidgets, TypedLineBreaks_ReadBackAsLineFeeds) {
