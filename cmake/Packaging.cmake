@@ -4,7 +4,10 @@
 # Each gets what Debian's policy asks of a package without a debian/ folder:
 # a changelog and a machine-readable copyright file in its doc folder.
 set(RM_MAINTAINER "Resource Merger authors <maintainers@resource-merger.org>")
-set(RM_PACKAGES resource-merger resmerge)
+set(RM_PACKAGES resmerge)
+if(RM_BUILD_GUI)
+    list(PREPEND RM_PACKAGES resource-merger)
+endif()
 
 # The Debian changelog of each package, native versioning (no revision).
 set(RM_CHANGELOG_DATE "Tue, 15 Dec 2026 12:00:00 +0000")

@@ -17,7 +17,7 @@ PACKAGING_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
 # ... and to build, test and package everything.
 PACKAGES=(
     "${APP_PACKAGES[@]}"
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth xdotool x11-utils libxcb1-dev
     "${PACKAGING_PACKAGES[@]}"
 )

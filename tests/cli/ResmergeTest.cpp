@@ -4,15 +4,13 @@
 #include "tests/support/SampleTables.h"
 #include "tests/support/TempDir.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -296,47 +294,46 @@ TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     const Result json = Run({"check", "--json", "a.txt", "missing.txt", "u.txt"});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.err, text.err);
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
-    EXPECT_EQ(doc["version"].toInt(), 1);
-    const QJsonArray files = doc["files"].toArray();
-    ASSERT_EQ(files.size(), 3);
-    EXPECT_EQ(files[0]["file"].toString(), "a.txt");
-    EXPECT_TRUE(files[0]["error"].isNull());
-    EXPECT_EQ(files[0]["records"].toInt(), 4);
-    EXPECT_EQ(files[0]["stored"].toInt(), 4);
-    EXPECT_EQ(files[0]["encoding"].toString(), "other");
-    EXPECT_EQ(files[0]["first_non_utf8_line"].toInt(), 3);
-    EXPECT_EQ(files[2]["encoding"].toString(), "other");
-    EXPECT_EQ(files[2]["first_non_utf8_line"].toInt(), 1);
-    EXPECT_EQ(files[1]["error"].toString(), "cannot open for reading: No such file or directory");
-    EXPECT_TRUE(files[1]["findings"].toArray().isEmpty());
+    const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.out;
+    EXPECT_EQ(doc["version"], 1);
+    const nlohmann::json& files = doc["files"];
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0]["file"], "a.txt");
+    EXPECT_TRUE(files[0]["error"].is_null());
+    EXPECT_EQ(files[0]["records"], 4);
+    EXPECT_EQ(files[0]["stored"], 4);
+    EXPECT_EQ(files[0]["encoding"], "other");
+    EXPECT_EQ(files[0]["first_non_utf8_line"], 3);
+    EXPECT_EQ(files[2]["encoding"], "other");
+    EXPECT_EQ(files[2]["first_non_utf8_line"], 1);
+    EXPECT_EQ(files[1]["error"], "cannot open for reading: No such file or directory");
+    EXPECT_TRUE(files[1]["findings"].empty());
 
     // Every finding of the text, in its order, with line and message.
     std::string rebuilt;
-    for (const QJsonValue& file : files) {
-        for (const QJsonValue& f : file["findings"].toArray()) {
-            rebuilt += file["file"].toString().toStdString() + ":" +
-                       std::to_string(f["line"].toInt()) + ": " +
-                       f["message"].toString().toStdString() + "\n";
+    for (const nlohmann::json& file : files) {
+        for (const nlohmann::json& f : file["findings"]) {
+            rebuilt += file["file"].get<std::string>() + ":" +
+                       std::to_string(f["line"].get<long>()) + ": " +
+                       f["message"].get<std::string>() + "\n";
         }
     }
     EXPECT_EQ(rebuilt, text.out);
-    const QJsonArray a = files[0]["findings"].toArray();
-    ASSERT_EQ(a.size(), 4);
-    EXPECT_EQ(a[0]["kind"].toString(), "duplicate-key");
-    EXPECT_EQ(a[0]["severity"].toString(), "error");
-    EXPECT_EQ(a[0]["key"].toString(), "A");
-    EXPECT_EQ(a[0]["first_line"].toInt(), 1);
-    EXPECT_EQ(a[1]["kind"].toString(), "not-utf8");
-    EXPECT_EQ(a[2]["key"].toString(), "K\\xFF\\\\"); // shown safely, as text
-    EXPECT_EQ(a[3]["kind"].toString(), "ctrl-z");
-    EXPECT_FALSE(a[3].toObject().contains("key"));
-    const QJsonArray u = files[2]["findings"].toArray();
-    ASSERT_EQ(u.size(), 1);
-    EXPECT_EQ(u[0]["kind"].toString(), "not-utf8");
-    EXPECT_EQ(u[0]["severity"].toString(), "note");
+    const nlohmann::json& a = files[0]["findings"];
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0]["kind"], "duplicate-key");
+    EXPECT_EQ(a[0]["severity"], "error");
+    EXPECT_EQ(a[0]["key"], "A");
+    EXPECT_EQ(a[0]["first_line"], 1);
+    EXPECT_EQ(a[1]["kind"], "not-utf8");
+    EXPECT_EQ(a[2]["key"], "K\\xFF\\\\"); // shown safely, as text
+    EXPECT_EQ(a[3]["kind"], "ctrl-z");
+    EXPECT_FALSE(a[3].contains("key"));
+    const nlohmann::json& u = files[2]["findings"];
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0]["kind"], "not-utf8");
+    EXPECT_EQ(u[0]["severity"], "note");
 }
 
 TEST_F(ResmergeCli, NameStartingWithADash_IsAFileAfterDoubleDash) {
