@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -151,7 +152,8 @@ const std::vector<CommandLine> Cases = {
      "b.txt:3: conflict: K\\\\\\xFF\\x01 keeps the value from a.txt:1\n"
      "b.txt:3: conflict: \xC3\xA9t\xC3\xA9 keeps the value from a.txt:2\n"
      "resmerge: b.txt: 0 added, 0 already present with the same value, 2 conflicting, 0 left "
-     "out for want of room\n"},
+     "out for want of room\n",
+     {{"out.txt", "K\\\xFF\x01#1#\r\n\xC3\xA9t\xC3\xA9#x#\r\n"}}},
     {"ConflictInTheThirdFileNamesTheSecond",
      {{"a.txt", "A#1#"}, {"b.txt", "/ c\n\nB#2#"}, {"c.txt", "B#2#\nB#3#"}},
      {"merge", "a.txt", "b.txt", "c.txt", "-o", "-"},
@@ -350,6 +352,36 @@ const std::vector<CommandLine> Cases = {
      2,
      "",
      "resmerge: unknown command 'frob'\nresmerge: try 'resmerge --help'\n"},
+    {"MergeQuietAfterTheInputsInItsLongForm",
+     Inputs,
+     {"merge", "base.txt", "more.txt", "--quiet", "-o", "out.txt"},
+     {},
+     0,
+     "",
+     "",
+     {{"out.txt", Merged}}},
+    {"MergeOutputMayBeTheBase",
+     Inputs,
+     {"merge", "-q", "base.txt", "more.txt", "-o", "base.txt"},
+     {},
+     0,
+     "",
+     "",
+     {{"base.txt", Merged}}},
+    {"CheckGoesOnPastAFileThatCannotBeOpened",
+     {{"good.txt", "A#1#"}, {"dup.txt", "A#1#A#2#"}},
+     {"check", "missing.txt", "good.txt", "dup.txt"},
+     {},
+     1,
+     "dup.txt:1: duplicate key A, first at line 1\n",
+     "resmerge: missing.txt: cannot open for reading: No such file or directory\n"},
+    {"OptionsBeforeTheDoubleDashStillApply",
+     {{"-odd.txt", "A#1#"}},
+     {"check", "-v", "--", "-odd.txt"},
+     {},
+     0,
+     "",
+     "resmerge: -odd.txt: 1 of 1 records with a key would be stored; UTF-8\n"},
     {"MergeInputThatCannotBeOpened",
      {{"base.txt", Base}},
      {"merge", "base.txt", "nope", "-o", "out.txt"},
@@ -374,12 +406,23 @@ TEST_P(CommandLines, GiveExactlyTheseStreamsStatusAndFiles) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
+    std::set<std::string> expected;
+    for (const auto& [name, bytes] : c.files)
+        expected.insert(name);
     for (const auto& [name, bytes] : c.after) {
-        if (bytes)
+        if (bytes) {
             EXPECT_EQ(ReadBytes(dir / name), *bytes) << name;
-        else
+            expected.insert(name);
+        } else {
             EXPECT_FALSE(fs::exists(dir / name)) << name;
+            expected.erase(name);
+        }
     }
+    // Nothing else: no temporary file left, no look-alike made.
+    std::set<std::string> listed;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        listed.insert(entry.path().filename().string());
+    EXPECT_EQ(listed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resmerge, CommandLines, ::testing::ValuesIn(Cases),

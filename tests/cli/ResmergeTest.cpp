@@ -62,30 +62,6 @@ TEST_F(ResmergeCli, Merge_WithLog_PrintsTheWindowsLogOnStandardErrorAndWritesThe
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\nB#2#\r\nC#3#\r\nD##\r\n");
 }
 
-TEST_F(ResmergeCli, Merge_OutputMayBeTheBase) {
-    File("base.txt", "A#1#\r\n");
-    File("more.txt", "A#2#\r\nB#3#\r\n");
-    const Result r = Run({"merge", "base.txt", "more.txt", "-o", "base.txt"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadBytes(dir / "base.txt"), "A#1#\r\nB#3#\r\n");
-    EXPECT_THAT(Listing(), ::testing::ElementsAre("base.txt", "more.txt"));
-}
-
-TEST_F(ResmergeCli, Merge_Quiet_PrintsNothingButStillWrites) {
-    File("base.txt", "A#1#\r\n");
-    File("more.txt", "B#2#\r\n");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-q", "merge", "base.txt", "more.txt", "-o", "o1.txt"},
-          std::vector<std::string>{"merge", "base.txt", "more.txt", "--quiet", "-o", "o2.txt"}}) {
-        const Result r = Run(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
-    }
-    EXPECT_EQ(ReadBytes(dir / "o1.txt"), "A#1#\r\nB#2#\r\n");
-    EXPECT_EQ(ReadBytes(dir / "o2.txt"), "A#1#\r\nB#2#\r\n");
-}
-
 // The window's commands, driven in this process the way the window drives
 // them, with every log line kept (a printed line is never taken back).
 using testing_support::RecordedLines;
@@ -249,15 +225,6 @@ TEST_F(ResmergeCli, Check_ReportsRecordsWithoutRoomAtTheFirstOfThem) {
     EXPECT_EQ(Run({"check", "full.txt"}).status, 0);
 }
 
-TEST_F(ResmergeCli, Check_FileThatCannotBeOpened_FailsAndTheOthersAreStillChecked) {
-    File("good.txt", "A#1#");
-    File("dup.txt", "A#1#A#2#");
-    const Result r = Run({"check", "missing.txt", "good.txt", "dup.txt"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "resmerge: missing.txt: cannot open for reading: No such file or directory\n");
-    EXPECT_EQ(r.out, "dup.txt:1: duplicate key A, first at line 1\n");
-}
-
 TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
     // Both claim to be regular files: reading /proc/self/mem at its start
     // fails, and /proc/self/status gives more bytes than its size of 0, as a
@@ -336,24 +303,14 @@ TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     EXPECT_EQ(u[0]["severity"], "note");
 }
 
-TEST_F(ResmergeCli, NameStartingWithADash_IsAFileAfterDoubleDash) {
-    File("-odd.txt", "A#1#");
-    const Result r = Run({"check", "-v", "--", "-odd.txt"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "resmerge: -odd.txt: 1 of 1 records with a key would be stored; UTF-8\n");
-}
-
 // ---- command line ----
 
 TEST_F(ResmergeCli, WrongCommandLine_ExitsWithTwoAndTouchesNoFile) {
     File("a.txt", "A#1#\r\n");
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"frobnicate", "a.txt"},
-        {"merge", "a.txt"},                            // no output
-        {"merge", "-o", "out.txt"},                    // no base
-        {"merge", "a.txt", "-o"},                      // output without a name
-        {"merge", "-", "a.txt", "-", "-o", "out.txt"}, // standard input twice
+        {"merge", "a.txt"},         // no output
+        {"merge", "-o", "out.txt"}, // no base
         {"merge", "a.txt", "--bogus", "-o", "out.txt"},
         {"merge", "--json", "a.txt", "-o", "out.txt"},
         {"-q", "-v", "merge", "a.txt", "-o", "out.txt"},

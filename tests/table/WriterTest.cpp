@@ -7,6 +7,8 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_support;
@@ -148,6 +150,82 @@ TEST(Writer, NonAsciiFileNameWithBlanks_IsCreatedUnderThatName) {
     const fs::path name = dir / "Tâble de compétences ü.txt";
     ASSERT_TRUE(WriteRecords(name, {{"K", "v"}}));
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Tâble de compétences ü.txt"});
+}
+
+// What the writer is given to keep, beside the bytes: attributes, ACLs.
+constexpr uid_t Nobody = 65534;
+const std::string Old = "OLD#1#\r\n";
+const std::string New = "NEW#2#\r\n";
+
+struct stat LStat(const fs::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+    return info;
+}
+
+// An ACL in the kernel's binary form: the owner rw, user nobody r, the
+// owning group r, mask r, others nothing.
+std::string AccessAcl() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {
+        {0x01, 6, ~0u}, {0x02, 4, Nobody}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string bytes(4, '\0');
+    bytes[0] = 2; // version
+    for (const Entry& e : entries)
+        bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+std::string Attribute(const fs::path& file, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+    return n < 0 ? "(none)" : value.substr(0, static_cast<std::size_t>(n));
+}
+
+TEST(Writer, ExtendedAttributesAndAcl_AreGivenToTheNewFile) {
+    TempDir dir;
+    const fs::path file = dir / "t.txt";
+    WriteBytes(file, Old);
+    const std::string acl = AccessAcl();
+    if (::setxattr(file.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+        ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system has no user attributes or ACLs";
+    const struct stat before = LStat(file);
+
+    ASSERT_TRUE(WriteRecords(file, {{"NEW", "2"}}));
+    EXPECT_EQ(ReadBytes(file), New);
+    EXPECT_NE(LStat(file).st_ino, before.st_ino) << "replaced by a new file, not in place";
+    EXPECT_EQ(Attribute(file, "user.origin"), "kept");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+    EXPECT_EQ(LStat(file).st_mode & 07777, before.st_mode & 07777);
+}
+
+TEST(Writer, FolderDefaultAcl_IsNotAddedToAFileThatHadNone) {
+    TempDir dir;
+    WriteBytes(dir / "t.txt", Old);
+    ::chmod((dir / "t.txt").c_str(), 0600);
+    const std::string acl = AccessAcl();
+    if (::setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system has no ACLs";
+    ASSERT_TRUE(WriteRecords(dir / "t.txt", {{"NEW", "2"}}));
+    EXPECT_EQ(Attribute(dir / "t.txt", "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(LStat(dir / "t.txt").st_mode & 07777, 0600u);
+}
+
+TEST(Writer, WriteRefusedAtOpen_ChangesNothingOnDisk) {
+    // Refused by Open: neither the target nor the folder sees a change,
+    // not even a temporary file that comes and goes.
+    TempDir dir;
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    const auto before = LStat(dir.Path());
+    ResourceWriter writer;
+    EXPECT_FALSE(writer.Open(dir / "pipe"));
+    EXPECT_NE(writer.ErrorText().find("named pipe"), std::string::npos) << writer.ErrorText();
+    EXPECT_EQ(LStat(dir.Path()).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(LStat(dir.Path()).st_mtim.tv_sec, before.st_mtim.tv_sec);
 }
 
 } // namespace
