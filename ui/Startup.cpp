@@ -50,7 +50,7 @@ bool DesktopSessionAvailable(std::string_view platformOption) {
 }
 
 void CreateMainWindow() {
-    vcl::Application->Initialize();
+    vcl::Application->Initialize(QStringLiteral("resource-merger"));
     // Pixels compiled in: no file to find and no image reader to load, where
     // Qt's readers look through every image plugin installed first.
     const QImage icon(assets::WindowIconPixels, assets::WindowIconWidth, assets::WindowIconHeight,

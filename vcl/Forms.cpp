@@ -166,7 +166,8 @@ private:
 };
 
 namespace {
-char programName[] = "resource-merger";
+// Qt needs a program name; the program gives its own in Initialize().
+char programName[] = "application";
 char* programArgv[] = {programName, nullptr};
 } // namespace
 
@@ -174,9 +175,6 @@ TApplication::TApplication() : TApplication(argc_, programArgv) {}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     app_ = std::make_unique<EventLoopApplication>(argc, argv, this);
-    // Qt would name the application after argv[0]; the desktop entry and the
-    // window class go by this name wherever the program was started from.
-    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     // Only the main form ends the loop, by Terminate() when it closes; a
     // message box or dialog closing last must not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -200,8 +198,11 @@ TApplication::~TApplication() {
     app_.reset();
 }
 
-void TApplication::Initialize() {
-    QGuiApplication::setDesktopFileName(QStringLiteral("resource-merger"));
+void TApplication::Initialize(const QString& programName) {
+    // Qt would name the application after argv[0]; the desktop entry and the
+    // window class go by this name wherever the program was started from.
+    QCoreApplication::setApplicationName(programName);
+    QGuiApplication::setDesktopFileName(programName);
 }
 
 QString TApplication::Title() const {

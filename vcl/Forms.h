@@ -72,8 +72,9 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Gives the application its desktop entry name.
-    void Initialize();
+    // Names the application, its desktop entry and its windows' class,
+    // before the first form is created.
+    void Initialize(const QString& programName);
 
     QString Title() const;
     // Captions the application's message boxes; windows keep their own

@@ -58,6 +58,10 @@ TEST_F(MainWindow, StartState_CaptionsFocusTextsAndEmptyLists) {
     // title must not be it (the window manager reads titles under X11).
     EXPECT_NE(QGuiApplication::applicationDisplayName(), Title);
     EXPECT_EQ(vcl::Application->Title(), Title);
+    // The desktop entry and the window class go by the program's name,
+    // wherever it was started from.
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("resource-merger"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("resource-merger"));
     EXPECT_EQ(Focused(), Form1->Memo1->Widget());
     EXPECT_EQ(Form1->Memo1->Text(), "Memo1");
     EXPECT_EQ(Form1->Memo2->Text(), "Memo2");

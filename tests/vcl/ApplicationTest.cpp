@@ -54,7 +54,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TApplication>();
-        Application->Initialize();
+        Application->Initialize(QStringLiteral("vcl-tests"));
         Application->SetTitle(AppTitle);
         Application->CreateForm(form_);
         form_->SetBounds(10, 10, 300, 200);

@@ -47,7 +47,7 @@ public:
 
 TEST(DeferredIcons, AWindowWithAMenuLoadsNoImagePlugin) {
     TApplication app;
-    Application->Initialize();
+    Application->Initialize(QStringLiteral("vcl-tests"));
     TestForm* form = nullptr;
     Application->CreateForm(form);
     form->Show();
