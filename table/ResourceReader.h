@@ -27,10 +27,9 @@ struct ResourceRecord {
 // every CR is dropped and the first Ctrl-Z ends the input.
 class ResourceReader {
 public:
+    // Not copyable: it owns an open file and its buffer.
     ResourceReader();
     ~ResourceReader();
-    ResourceReader(const ResourceReader&) = delete;
-    ResourceReader& operator=(const ResourceReader&) = delete;
 
     // Fails for an empty name, a missing file, and anything that is not a
     // regular file (a folder, a pipe, a device): those could block or never end.
