@@ -66,35 +66,57 @@ inline constexpr std::array<bool, 256> FieldStops = [] {
 
 // The first stop byte in [p, end), or end. Values are long and stops are
 // rare, so this scan is where reading and the check before a save spend
-// their time: sixteen bytes at a time.
-inline const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end) {
+// their time: sixteen bytes at a time. With `lines`, the LFs before the stop
+// are added to it in the same pass: the reader counts the lines its
+// messages name without a second look at every byte (a second pass made
+// reading 10,000 records 15 % slower). Inlined where it is called, the
+// counting goes where `lines` is null.
+[[gnu::always_inline]] inline const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end,
+                                     std::size_t* lines = nullptr) {
 #if defined(__SSE2__)
     if (end - p >= 16) {
         const __m128i fieldEnd = _mm_set1_epi8(FieldEnd);
         const __m128i dropped = _mm_set1_epi8(DroppedOnRead);
         const __m128i inputEnd = _mm_set1_epi8(InputEnd);
-        const auto stopsAt = [&](const unsigned char* at) {
+        const __m128i lineEnd = _mm_set1_epi8('\n');
+        // The stops in the sixteen bytes at `at`, shifted right by `skip`;
+        // the LFs before the first of them (or all) go to `lines`.
+        const auto stopsAt = [&](const unsigned char* at, int skip) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i hits =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, fieldEnd), _mm_cmpeq_epi8(v, dropped)),
                              _mm_cmpeq_epi8(v, inputEnd));
-            return static_cast<unsigned>(_mm_movemask_epi8(hits));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> skip;
+            if (lines != nullptr) {
+                unsigned lfs =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))) >> skip;
+                if (mask != 0)
+                    lfs &= (1u << __builtin_ctz(mask)) - 1;
+                // A bit at a time: few lines end in sixteen bytes, and
+                // __builtin_popcount is a call without the POPCNT instruction.
+                for (; lfs != 0; lfs &= lfs - 1)
+                    ++*lines;
+            }
+            return mask;
         };
         for (; end - p >= 16; p += 16) {
-            if (const unsigned mask = stopsAt(p))
+            if (const unsigned mask = stopsAt(p, 0))
                 return p + __builtin_ctz(mask);
         }
         if (p == end)
             return end;
         // The last few bytes in one more load that ends at `end`; the bytes
-        // it takes again, before p, are known to be no stops.
+        // it takes again, before p, are known to be no stops and are not
+        // counted again.
         const unsigned char* const last = end - 16;
-        const unsigned mask = stopsAt(last) >> (p - last);
+        const unsigned mask = stopsAt(last, static_cast<int>(p - last));
         return mask != 0 ? p + __builtin_ctz(mask) : end;
     }
 #endif
-    while (p != end && !FieldStops[*p])
-        ++p;
+    for (; p != end && !FieldStops[*p]; ++p) {
+        if (lines != nullptr && *p == '\n')
+            ++*lines;
+    }
     return p;
 }
 

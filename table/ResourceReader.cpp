@@ -3,7 +3,6 @@
 #include "table/RecordFormat.h"
 #include "table/SystemCalls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +36,6 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     errorText_.clear();
     utf8_ = text::Utf8Scan();
     line_ = 1;
-    countedTo_ = 0;
     crAtBufferEnd_ = nullptr;
     ctrlZLine_ = 0;
     bytesAfterCtrlZ_ = false;
@@ -72,19 +70,12 @@ void ResourceReader::EndInput(std::size_t pos) {
 
 void ResourceReader::EndInputAtCtrlZ(std::size_t pos) {
     EndInput(pos);
-    ctrlZLine_ = LineAt(pos);
+    ctrlZLine_ = line_;
     bytesAfterCtrlZ_ = pos + 1 < len_;
     if (!bytesAfterCtrlZ_) {
         unsigned char next;
         bytesAfterCtrlZ_ = ReadSome(fd_, &next, 1) > 0;
     }
-}
-
-std::size_t ResourceReader::LineAt(std::size_t pos) {
-    const unsigned char* const b = buffer_.get();
-    line_ += static_cast<std::size_t>(std::count(b + countedTo_, b + pos, '\n'));
-    countedTo_ = pos;
-    return line_;
 }
 
 void ResourceReader::NoteCr(std::size_t pos, ResourceRecord& record, bool inKey) {
@@ -94,9 +85,9 @@ void ResourceReader::NoteCr(std::size_t pos, ResourceRecord& record, bool inKey)
         // Whether LF follows is known only once the next buffer is read.
         crAtBufferEnd_ = &record;
         crInKey_ = inKey;
-        crLine_ = LineAt(pos);
+        crLine_ = line_;
     } else if (buffer_[pos + 1] != '\n') {
-        record.LoneCrLine = LineAt(pos);
+        record.LoneCrLine = line_;
         record.LoneCrInKey = inKey;
     }
 }
@@ -114,8 +105,6 @@ bool ResourceReader::Refill() {
         SettleCr(false);
         return false;
     }
-    LineAt(len_);
-    countedTo_ = 0;
     // The whole buffer was taken: scan it before it is overwritten. Scanning
     // a buffer at a time keeps the byte loops of the fields as they are.
     utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), len_});
@@ -158,6 +147,7 @@ inline int ResourceReader::NextByte() {
         const unsigned char c = buffer_[pos_];
         if (c != Cr && c != CtrlZ) {
             ++pos_;
+            line_ += c == '\n';
             return c;
         }
     }
@@ -178,6 +168,7 @@ int ResourceReader::NextByteSlow() {
             atEnd_ = true;
             return -1;
         }
+        line_ += c == '\n';
         return c;
     }
 }
@@ -210,7 +201,7 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         // step back so the run below takes it with the bytes after it.
         --pos_;
         if (!IsValue)
-            record.KeyLine = LineAt(pos_);
+            record.KeyLine = line_;
         break;
     }
     // From here every byte but the stops is ordinary: take whole runs at once.
@@ -218,7 +209,7 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         const unsigned char* const begin = buffer_.get();
         const unsigned char* run = begin + pos_;
         const unsigned char* const end = begin + len_;
-        const unsigned char* const stop = FindStop(run, end);
+        const unsigned char* const stop = FindStop(run, end, &line_);
         field.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
         pos_ = static_cast<std::size_t>(stop - begin);
         if (stop == end) {
@@ -245,7 +236,7 @@ ResourceRecord ResourceReader::ReadRecord() {
     ResourceRecord record;
     ReadField<false>(record);
     if (record.Key.empty())
-        record.KeyLine = LineAt(pos_);
+        record.KeyLine = line_;
     ReadField<true>(record);
     return record;
 }

@@ -64,9 +64,6 @@ private:
     // The input ends at `pos` in the buffer: what lies before it is scanned.
     void EndInput(std::size_t pos);
     void EndInputAtCtrlZ(std::size_t pos);
-    // The line of the byte at `pos` in the buffer; positions asked for only
-    // grow, so every byte is counted once.
-    std::size_t LineAt(std::size_t pos);
     // A CR at `pos` inside a field of `record`: lone unless LF follows.
     void NoteCr(std::size_t pos, ResourceRecord& record, bool inKey);
     void SettleCr(bool lfFollows);
@@ -82,8 +79,7 @@ private:
     bool failed_ = false;
     std::string errorText_;
     text::Utf8Scan utf8_;
-    std::size_t line_ = 1;                    // the line of the byte at countedTo_
-    std::size_t countedTo_ = 0;               // in the buffer
+    std::size_t line_ = 1;                    // of the next byte, LFs counted as they are taken
     ResourceRecord* crAtBufferEnd_ = nullptr; // its CR ended the last buffer
     bool crInKey_ = false;
     std::size_t crLine_ = 0;
