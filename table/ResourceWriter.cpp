@@ -45,6 +45,12 @@ bool FolderTakesNoNewFile(int error) {
            error == EDQUOT;
 }
 
+std::string CannotPutBack(int error) {
+    return "its set-id bits or file capabilities, which writing clears, could not be given "
+           "back: " +
+           SystemMessage(error);
+}
+
 } // namespace
 
 ResourceWriter::ResourceWriter() = default;
@@ -73,6 +79,7 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
     failed_ = false;
     errorText_.clear();
     damaged_ = false;
+    cleared_.reset();
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -121,6 +128,13 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
     } else {
         fd_ = targetFd;
         mode_ = Mode::InPlace;
+        save_target::ClearedByWrites cleared;
+        if (!save_target::ReadClearedByWrites(fd_, info, cleared)) {
+            errorText_ = SystemMessage(errno);
+            Discard();
+            return false;
+        }
+        cleared_ = cleared;
     }
     buffer_.reserve(FlushThreshold + 1024);
     return true;
@@ -145,13 +159,17 @@ bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool 
         return false;
     }
     fd_ = fd;
-    if (exists && !save_target::CopyAttributes(targetFd, target, fd_)) {
+    save_target::ClearedByWrites cleared;
+    if (exists && (!save_target::CopyAttributes(targetFd, target, fd_) ||
+                   !save_target::ReadClearedByWrites(targetFd, target, cleared))) {
         ::close(fd_);
         fd_ = -1;
         ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
         temporaryName_.clear();
         return false;
     }
+    if (exists)
+        cleared_ = cleared;
     return true;
 }
 
@@ -191,6 +209,10 @@ bool ResourceWriter::Close() {
 bool ResourceWriter::CloseReplacing() {
     if (!failed_)
         Flush();
+    // After the last write, which cleared them, and before the file is synced
+    // and named.
+    if (!failed_ && cleared_ && !save_target::PutBack(fd_, *cleared_))
+        Fail(CannotPutBack(errno));
     if (!failed_ && ::fsync(fd_) != 0)
         Fail(SystemMessage(errno));
     const int fd = fd_;
@@ -215,6 +237,13 @@ bool ResourceWriter::CloseInPlace() {
     // Reserved first, so that no space, a quota or the file size limit fail
     // here, while the old table is still whole. A file system that cannot
     // reserve gives EOPNOTSUPP and the write goes ahead unreserved.
+    // What the writes will clear must be given back after them: giving it
+    // again now, while it is all still there, changes nothing and proves
+    // this user may, before the first byte is overwritten.
+    if (cleared_ && !save_target::PutBack(fd_, *cleared_)) {
+        Fail(CannotPutBack(errno));
+        return false;
+    }
     if (size > 0) {
         const int error = ::posix_fallocate(fd_, 0, size);
         if (error != 0 && error != EOPNOTSUPP) {
@@ -224,6 +253,8 @@ bool ResourceWriter::CloseInPlace() {
     }
     int error = WriteAll(fd_, buffer_.data(), buffer_.size(), 0);
     if (error == 0 && ::ftruncate(fd_, size) != 0)
+        error = errno;
+    if (error == 0 && cleared_ && !save_target::PutBack(fd_, *cleared_))
         error = errno;
     if (error == 0 && ::fsync(fd_) != 0)
         error = errno;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/SaveTarget.h"
+
 #include <filesystem>
 #include <string>
 
@@ -49,6 +51,9 @@ private:
     std::string targetName_;    // in that folder, after following links
     std::string temporaryName_; // in that folder, while it exists
     std::string buffer_;
+    // What the writes clear on the old file, given back after the last one;
+    // nothing to give back for a new file.
+    std::optional<save_target::ClearedByWrites> cleared_;
     bool failed_ = false;
     bool damaged_ = false;
     std::string errorText_;

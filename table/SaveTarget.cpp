@@ -165,4 +165,37 @@ bool CopyAttributes(int fromFd, const struct stat& from, int toFd) {
            (now.st_mode & 07777) == (from.st_mode & 07777);
 }
 
+namespace {
+constexpr const char* CapabilityAttribute = "security.capability";
+}
+
+bool ReadClearedByWrites(int fd, const struct stat& info, ClearedByWrites& cleared) {
+    cleared.mode = info.st_mode & 07777;
+    cleared.capability.reset();
+    char value[64];
+    const ssize_t size = ::fgetxattr(fd, CapabilityAttribute, value, sizeof value);
+    if (size >= 0) {
+        cleared.capability.emplace(value, static_cast<std::size_t>(size));
+        return true;
+    }
+    return errno == ENODATA || errno == ENOTSUP;
+}
+
+bool PutBack(int fd, const ClearedByWrites& cleared) {
+    // Without set-id bits and capabilities a write clears nothing, and
+    // another user's file in place needs no change of mode it may not make.
+    if ((cleared.mode & (S_ISUID | S_ISGID)) == 0 && !cleared.capability)
+        return true;
+    if (::fchmod(fd, cleared.mode) != 0)
+        return false;
+    if (cleared.capability && ::fsetxattr(fd, CapabilityAttribute, cleared.capability->data(),
+                                          cleared.capability->size(), 0) != 0)
+        return false;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    errno = EPERM; // the kernel gave less than asked, without a word
+    return (now.st_mode & 07777) == cleared.mode;
+}
+
 } // namespace save_target

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,5 +30,22 @@ int CreateTemporary(int dirFd, mode_t mode, std::string& name);
 // attributes (POSIX ACLs included) of `from`, in an order that keeps set-id
 // bits, and checks the result. False when any of it could not be given.
 bool CopyAttributes(int fromFd, const struct stat& from, int toFd);
+
+// What the kernel clears on a file when it is written (set-id bits, unless
+// the writer has CAP_FSETID) and what it removes (file capabilities, for
+// anyone): taken from the old file before the save, given back to the new
+// bytes after the last write.
+struct ClearedByWrites {
+    mode_t mode = 0; // all twelve bits
+    std::optional<std::string> capability;
+};
+
+// False, with errno set, when the file's capabilities cannot be read.
+bool ReadClearedByWrites(int fd, const struct stat& info, ClearedByWrites& cleared);
+
+// The mode, then the capabilities (after the mode: a change of mode does not
+// remove them), then a look at what the file got. False when any of it is
+// missing, with errno set where the system said why.
+bool PutBack(int fd, const ClearedByWrites& cleared);
 
 } // namespace save_target

@@ -198,6 +198,26 @@ const std::vector<SaveCase>& Cases() {
         {"SetIdAndStickyBits_AllTwelveBitsStay",
          PlainFile(07754, 0, NoGroup),
          {true, S_IFREG, 07754, 0, NoGroup}},
+        // A write by a process without CAP_FSETID clears set-id bits: they
+        // are put back after the last write, in a new file and in place.
+        {"SetIdBits_OrdinaryUsersOwnFile_StaySet",
+         [](const fs::path& d) {
+             Make(d / "t.txt", 06755, Nobody, NoGroup);
+             EXPECT_EQ(::chown(d.c_str(), Nobody, NoGroup), 0);
+             return Prepared{d / "t.txt", d / "t.txt"};
+         },
+         {true, S_IFREG, 06755, Nobody, NoGroup},
+         true},
+        {"SetIdBits_OrdinaryUsersOwnFile_InAFolderOfRoots_StaySet",
+         PlainFile(06755, Nobody, NoGroup, true),
+         {true, S_IFREG, 06755, Nobody, NoGroup, 1, true},
+         true},
+        // Written in place by a user who could not give the bit back: the
+        // save is refused before the first byte, rather than lose it.
+        {"SetGidBitOfAnotherOwnersFileInPlace_IsRefusedRatherThanLost",
+         PlainFile(02676, 0, NoGroup, true),
+         {false, S_IFREG, 02676, 0, NoGroup},
+         true},
         {"SetGidOfAnotherOwner_StaysAfterTheOwnerIsGiven",
          PlainFile(02664, Nobody, NoGroup),
          {true, S_IFREG, 02664, Nobody, NoGroup}},

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -201,6 +204,31 @@ TEST(Writer, ExtendedAttributesAndAcl_AreGivenToTheNewFile) {
     EXPECT_EQ(Attribute(file, "user.origin"), "kept");
     EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
     EXPECT_EQ(LStat(file).st_mode & 07777, before.st_mode & 07777);
+}
+
+// File capabilities in the kernel's form (revision 2): CAP_NET_BIND_SERVICE
+// permitted and effective.
+std::string NetBindCapability() {
+    const std::uint32_t words[5] = {0x02000001, 1u << 10, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+// The kernel removes a file's capabilities on every write, even root's: they
+// must be given back after the last one.
+TEST(Writer, FileCapabilities_SurviveTheSave) {
+    TempDir dir;
+    const fs::path file = dir / "t.txt";
+    WriteBytes(file, Old);
+    const std::string capability = NetBindCapability();
+    if (::setxattr(file.c_str(), "security.capability", capability.data(), capability.size(), 0) !=
+        0)
+        GTEST_SKIP() << "no file capabilities here: " << std::strerror(errno);
+    ::chmod(file.c_str(), 04755);
+
+    ASSERT_TRUE(WriteRecords(file, {{"NEW", "2"}}));
+    EXPECT_EQ(ReadBytes(file), New);
+    EXPECT_EQ(Attribute(file, "security.capability"), capability);
+    EXPECT_EQ(LStat(file).st_mode & 07777, 04755u);
 }
 
 TEST(Writer, FolderDefaultAcl_IsNotAddedToAFileThatHadNone) {
