@@ -120,9 +120,9 @@ bool ResourceReader::Refill() {
     if (n < 0) {
         failed_ = true;
         errorText_ = SystemMessage(errno);
-    } else if (ChangedSinceOpen()) {
+    } else if (const std::string changed = ChangedSinceOpen(); !changed.empty()) {
         failed_ = true;
-        errorText_ = "the file changed while it was being read";
+        errorText_ = changed;
     }
     EndInput(0);
     return false;
@@ -131,13 +131,16 @@ bool ResourceReader::Refill() {
 // At the real end of the file: another program truncated, extended or
 // rewrote it while we read, so what we have is not the table of any one
 // moment. A Ctrl-Z ends the input before this point and is never checked,
-// since the bytes after it are not read.
-bool ResourceReader::ChangedSinceOpen() const {
+// since the bytes after it are not read. Empty when the file is as it was
+// at Open; otherwise why not, or why that cannot be known.
+std::string ResourceReader::ChangedSinceOpen() const {
     struct stat now {};
     if (::fstat(fd_, &now) != 0)
-        return true;
-    return bytesRead_ != static_cast<std::size_t>(atOpen_.st_size) ||
-           !SameTime(now.st_mtim, atOpen_.st_mtim) || !SameTime(now.st_ctim, atOpen_.st_ctim);
+        return SystemMessage(errno);
+    const bool same = bytesRead_ == static_cast<std::size_t>(atOpen_.st_size) &&
+                      SameTime(now.st_mtim, atOpen_.st_mtim) &&
+                      SameTime(now.st_ctim, atOpen_.st_ctim);
+    return same ? std::string() : "the file changed while it was being read";
 }
 
 // One byte after the text-mode translation, or -1 (and AtEnd) when the read

@@ -60,7 +60,7 @@ private:
     bool Refill();
     template <bool IsValue> void ReadField(ResourceRecord& record);
     void SkipComment();
-    bool ChangedSinceOpen() const;
+    std::string ChangedSinceOpen() const;
     // The input ends at `pos` in the buffer: what lies before it is scanned.
     void EndInput(std::size_t pos);
     void EndInputAtCtrlZ(std::size_t pos);

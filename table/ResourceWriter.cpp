@@ -108,8 +108,9 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         // here: the name was resolved, and a link put there since is refused.
         targetFd = ::openat(dirFd_, targetName_.c_str(),
                             O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (targetFd < 0 || ::fstat(targetFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            errorText_ = targetFd < 0 ? SystemMessage(errno) : "it is not a regular file";
+        const int error = targetFd < 0 || ::fstat(targetFd, &info) != 0 ? errno : 0;
+        if (error != 0 || !S_ISREG(info.st_mode)) {
+            errorText_ = error != 0 ? SystemMessage(error) : "it is not a regular file";
             if (targetFd >= 0)
                 ::close(targetFd);
             Discard();

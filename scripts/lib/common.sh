@@ -18,7 +18,7 @@ PACKAGING_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-    xvfb xauth xdotool x11-utils libxcb1-dev
+    xvfb xauth xdotool x11-utils libxcb1-dev strace
     "${PACKAGING_PACKAGES[@]}"
 )
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -252,6 +253,47 @@ TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
         EXPECT_THAT(merge.err, StartsWith("resmerge: " + file + ": " + c.reason)) << file;
         EXPECT_FALSE(fs::exists(dir / "out.txt")) << file;
     }
+}
+
+// A failed fstat is told in the system's words, not taken for a change of
+// the file or for a file of another kind. strace fails the call on the file
+// named (-P), at the occurrence given: the reader's first fstat is at its
+// open, the second at the end of the input.
+TEST_F(ResmergeCli, FailedFstat_IsToldInTheSystemsWords) {
+    const fs::path strace = "/usr/bin/strace";
+    if (!fs::exists(strace))
+        GTEST_SKIP() << "strace is not installed";
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", "OLD#kept#\r\n");
+    const auto failing = [&](const std::string& file, int occurrence,
+                             const std::vector<std::string>& args) {
+        std::vector<std::string> command = {"-o",
+                                            "/dev/null",
+                                            "-qq",
+                                            "-P",
+                                            file,
+                                            "-e",
+                                            "trace=fstat,newfstatat",
+                                            "-e",
+                                            "inject=fstat,newfstatat:error=EIO:when=" +
+                                                std::to_string(occurrence),
+                                            std::getenv("RESMERGE")};
+        command.insert(command.end(), args.begin(), args.end());
+        testing_support::ProcessOptions options;
+        options.workingDir = dir.Path();
+        return testing_support::RunProcess(strace, command, options);
+    };
+    const Result atEnd = failing("a.txt", 2, {"check", "a.txt"});
+    if (atEnd.err.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "this system lets no process trace another: " << atEnd.err;
+    EXPECT_EQ(atEnd.status, 1);
+    EXPECT_THAT(atEnd.err, HasSubstr("resmerge: a.txt: reading failed: Input/output error"));
+
+    const Result target = failing("out.txt", 1, {"merge", "a.txt", "-o", "out.txt"});
+    EXPECT_EQ(target.status, 1);
+    EXPECT_THAT(target.err,
+                HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
 }
 
 TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
