@@ -71,8 +71,8 @@ inline constexpr std::array<bool, 256> FieldStops = [] {
 // messages name without a second look at every byte (a second pass made
 // reading 10,000 records 15 % slower). Inlined where it is called, the
 // counting goes where `lines` is null.
-[[gnu::always_inline]] inline const unsigned char* FindStop(const unsigned char* p, const unsigned char* const end,
-                                     std::size_t* lines = nullptr) {
+[[gnu::always_inline]] inline const unsigned char*
+FindStop(const unsigned char* p, const unsigned char* const end, std::size_t* lines = nullptr) {
 #if defined(__SSE2__)
     if (end - p >= 16) {
         const __m128i fieldEnd = _mm_set1_epi8(FieldEnd);

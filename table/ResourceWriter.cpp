@@ -37,12 +37,13 @@ void SyncFolder(int dirFd) {
     }
 }
 
-// The errors of creating a file in a folder that mean "not here", as
-// opposed to a failure the user must hear about: the in-place path then
-// does the job with the file that is already there.
+// The errors of creating a file in a folder that mean it takes no new names
+// (no permission, an immutable folder, a read-only mount), as opposed to a
+// failure the user must hear about: the in-place path then does the job
+// with the file that is already there. A full disk or quota is such a
+// failure: writing in place would only fill what is left.
 bool FolderTakesNoNewFile(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC ||
-           error == EDQUOT;
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 std::string CannotPutBack(int error) {
@@ -161,8 +162,16 @@ bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool 
     }
     fd_ = fd;
     save_target::ClearedByWrites cleared;
-    if (exists && (!save_target::CopyAttributes(targetFd, target, fd_) ||
-                   !save_target::ReadClearedByWrites(targetFd, target, cleared))) {
+    const save_target::Given given =
+        exists ? save_target::CopyAttributes(targetFd, target, fd_) : save_target::Given::All;
+    const bool readCleared =
+        given == save_target::Given::All &&
+        (!exists || save_target::ReadClearedByWrites(targetFd, target, cleared));
+    if (given != save_target::Given::All || !readCleared) {
+        // Only what this user may not give sends the save in place; a
+        // failure of the system fails it, the old file untouched.
+        if (given != save_target::Given::NotByThisUser)
+            errorText_ = SystemMessage(errno);
         ::close(fd_);
         fd_ = -1;
         ::unlinkat(dirFd_, temporaryName_.c_str(), 0);

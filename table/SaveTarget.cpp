@@ -144,25 +144,32 @@ int CreateTemporary(int dirFd, mode_t mode, std::string& name) {
     return -1;
 }
 
-bool CopyAttributes(int fromFd, const struct stat& from, int toFd) {
+Given CopyAttributes(int fromFd, const struct stat& from, int toFd) {
+    // What this user may not give makes a new file unable to be what the old
+    // one is; any other error is a failure of its own.
+    const auto refused = [] {
+        return errno == EPERM || errno == EACCES || errno == ENOTSUP ? Given::NotByThisUser
+                                                                     : Given::Failed;
+    };
     struct stat now {};
     if (::fstat(toFd, &now) != 0)
-        return false;
+        return Given::Failed;
     // Owner first: giving a file away clears its set-id bits, so the mode
     // comes after it.
     if ((now.st_uid != from.st_uid || now.st_gid != from.st_gid) &&
         ::fchown(toFd, from.st_uid, from.st_gid) != 0)
-        return false;
+        return refused();
     if (::fchmod(toFd, from.st_mode & 07777) != 0)
-        return false;
+        return refused();
     if (!CopyExtendedAttributes(fromFd, toFd))
-        return false;
+        return refused();
     // The kernel drops a set-group-id bit silently for a group the user is
     // not in: only the file itself tells what it got.
     if (::fstat(toFd, &now) != 0)
-        return false;
-    return now.st_uid == from.st_uid && now.st_gid == from.st_gid &&
-           (now.st_mode & 07777) == (from.st_mode & 07777);
+        return Given::Failed;
+    const bool same = now.st_uid == from.st_uid && now.st_gid == from.st_gid &&
+                      (now.st_mode & 07777) == (from.st_mode & 07777);
+    return same ? Given::All : Given::NotByThisUser;
 }
 
 namespace {

@@ -28,8 +28,13 @@ int CreateTemporary(int dirFd, mode_t mode, std::string& name);
 
 // Gives `to` the owner, group, mode (all twelve bits) and extended
 // attributes (POSIX ACLs included) of `from`, in an order that keeps set-id
-// bits, and checks the result. False when any of it could not be given.
-bool CopyAttributes(int fromFd, const struct stat& from, int toFd);
+// bits, and checks the result.
+enum class Given {
+    All,
+    NotByThisUser, // an owner, group, bit or attribute this user may not give
+    Failed         // the system failed; errno says why
+};
+Given CopyAttributes(int fromFd, const struct stat& from, int toFd);
 
 // What the kernel clears on a file when it is written (set-id bits, unless
 // the writer has CAP_FSETID) and what it removes (file capabilities, for

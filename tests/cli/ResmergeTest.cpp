@@ -255,45 +255,69 @@ TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
     }
 }
 
-// A failed fstat is told in the system's words, not taken for a change of
-// the file or for a file of another kind. strace fails the call on the file
-// named (-P), at the occurrence given: the reader's first fstat is at its
-// open, the second at the end of the input.
-TEST_F(ResmergeCli, FailedFstat_IsToldInTheSystemsWords) {
+// resmerge under strace, which fails the calls that `inject` names (strace's
+// -e syntax); `path`, where given, limits that to the calls on that file.
+// Empty `skip` when it ran; otherwise why it could not.
+Result UnderStrace(const fs::path& cwd, const std::string& path, const std::string& calls,
+                   const std::string& inject, const std::vector<std::string>& args,
+                   std::string& skip) {
     const fs::path strace = "/usr/bin/strace";
-    if (!fs::exists(strace))
-        GTEST_SKIP() << "strace is not installed";
+    if (!fs::exists(strace)) {
+        skip = "strace is not installed";
+        return {};
+    }
+    std::vector<std::string> command = {"-o", "/dev/null", "-qq"};
+    if (!path.empty())
+        command.insert(command.end(), {"-P", path});
+    command.insert(command.end(),
+                   {"-e", "trace=" + calls, "-e", "inject=" + inject, std::getenv("RESMERGE")});
+    command.insert(command.end(), args.begin(), args.end());
+    testing_support::ProcessOptions options;
+    options.workingDir = cwd;
+    const Result r = testing_support::RunProcess(strace, command, options);
+    if (r.err.find("ptrace") != std::string::npos)
+        skip = "this system lets no process trace another: " + r.err;
+    return r;
+}
+
+// A failed fstat is told in the system's words, not taken for a change of
+// the file or for a file of another kind: the reader's first fstat of a file
+// is at its open, the second at the end of the input.
+TEST_F(ResmergeCli, FailedFstat_IsToldInTheSystemsWords) {
     File("a.txt", "A#1#\r\n");
     File("out.txt", "OLD#kept#\r\n");
-    const auto failing = [&](const std::string& file, int occurrence,
-                             const std::vector<std::string>& args) {
-        std::vector<std::string> command = {"-o",
-                                            "/dev/null",
-                                            "-qq",
-                                            "-P",
-                                            file,
-                                            "-e",
-                                            "trace=fstat,newfstatat",
-                                            "-e",
-                                            "inject=fstat,newfstatat:error=EIO:when=" +
-                                                std::to_string(occurrence),
-                                            std::getenv("RESMERGE")};
-        command.insert(command.end(), args.begin(), args.end());
-        testing_support::ProcessOptions options;
-        options.workingDir = dir.Path();
-        return testing_support::RunProcess(strace, command, options);
-    };
-    const Result atEnd = failing("a.txt", 2, {"check", "a.txt"});
-    if (atEnd.err.find("ptrace") != std::string::npos)
-        GTEST_SKIP() << "this system lets no process trace another: " << atEnd.err;
+    std::string skip;
+    const Result atEnd = UnderStrace(dir.Path(), "a.txt", "fstat,newfstatat",
+                                     "fstat,newfstatat:error=EIO:when=2", {"check", "a.txt"}, skip);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     EXPECT_EQ(atEnd.status, 1);
     EXPECT_THAT(atEnd.err, HasSubstr("resmerge: a.txt: reading failed: Input/output error"));
 
-    const Result target = failing("out.txt", 1, {"merge", "a.txt", "-o", "out.txt"});
+    const Result target =
+        UnderStrace(dir.Path(), "out.txt", "fstat,newfstatat", "fstat,newfstatat:error=EIO:when=1",
+                    {"merge", "a.txt", "-o", "out.txt"}, skip);
     EXPECT_EQ(target.status, 1);
     EXPECT_THAT(target.err,
                 HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+}
+
+// The new file could not be given the old one's mode for a reason that is
+// no refusal of this user's: the save fails, where it used to write into the
+// old file instead without a word.
+TEST_F(ResmergeCli, AttributesFailingOnTheNewFile_FailTheSaveAndLeaveNothing) {
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", "OLD#kept#\r\n");
+    std::string skip;
+    const Result r = UnderStrace(dir.Path(), "", "fchmod", "fchmod:error=EIO:when=1",
+                                 {"merge", "a.txt", "-o", "out.txt"}, skip);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+    EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
 }
 
 TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
