@@ -266,7 +266,10 @@ Result UnderStrace(const fs::path& cwd, const std::string& path, const std::stri
         skip = "strace is not installed";
         return {};
     }
-    std::vector<std::string> command = {"-o", "/dev/null", "-qq"};
+    // The leak checker cannot run in a traced process; the sanitizer build's
+    // leaks are checked by every other test.
+    std::vector<std::string> command = {"-o", "/dev/null", "-qq", "-E",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
     if (!path.empty())
         command.insert(command.end(), {"-P", path});
     command.insert(command.end(),

@@ -199,7 +199,7 @@ const std::vector<SaveCase>& Cases() {
          PlainFile(07754, 0, NoGroup),
          {true, S_IFREG, 07754, 0, NoGroup}},
         // A write by a process without CAP_FSETID clears set-id bits: they
-        // are put back after the last write, in a new file and in place.
+        // are put back after the last write (in place too, below).
         {"SetIdBits_OrdinaryUsersOwnFile_StaySet",
          [](const fs::path& d) {
              Make(d / "t.txt", 06755, Nobody, NoGroup);
@@ -207,10 +207,6 @@ const std::vector<SaveCase>& Cases() {
              return Prepared{d / "t.txt", d / "t.txt"};
          },
          {true, S_IFREG, 06755, Nobody, NoGroup},
-         true},
-        {"SetIdBits_OrdinaryUsersOwnFile_InAFolderOfRoots_StaySet",
-         PlainFile(06755, Nobody, NoGroup, true),
-         {true, S_IFREG, 06755, Nobody, NoGroup, 1, true},
          true},
         // Written in place by a user who could not give the bit back: the
         // save is refused before the first byte, rather than lose it.
@@ -229,9 +225,11 @@ const std::vector<SaveCase>& Cases() {
          },
          {true, S_IFREG, 0666, 0, 0, 1, true},
          true},
+        // The user's own file, set-id bits included: the writes in place
+        // clear them, and they are given back.
         {"FolderTheUserMayNotWrite_WrittenInPlace",
-         PlainFile(0600, Nobody, NoGroup, true),
-         {true, S_IFREG, 0600, Nobody, NoGroup, 1, true},
+         PlainFile(06700, Nobody, NoGroup, true),
+         {true, S_IFREG, 06700, Nobody, NoGroup, 1, true},
          true},
         {"ImmutableFolder_WrittenInPlace",
          [](const fs::path& d) {
