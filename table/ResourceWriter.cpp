@@ -110,13 +110,20 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         targetFd = ::openat(dirFd_, targetName_.c_str(),
                             O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         const int error = targetFd < 0 || ::fstat(targetFd, &info) != 0 ? errno : 0;
-        if (error != 0 || !S_ISREG(info.st_mode)) {
-            errorText_ = error != 0 ? SystemMessage(error) : "it is not a regular file";
+        // What the writes will clear, whichever way the file is written.
+        save_target::ClearedByWrites cleared;
+        const bool read = error == 0 && S_ISREG(info.st_mode) &&
+                          save_target::ReadClearedByWrites(targetFd, info, cleared);
+        if (!read) {
+            errorText_ = error != 0               ? SystemMessage(error)
+                         : !S_ISREG(info.st_mode) ? "it is not a regular file"
+                                                  : SystemMessage(errno);
             if (targetFd >= 0)
                 ::close(targetFd);
             Discard();
             return false;
         }
+        cleared_ = cleared;
     }
     if (UseTemporary(targetFd, info, target.exists)) {
         if (targetFd >= 0)
@@ -130,13 +137,6 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
     } else {
         fd_ = targetFd;
         mode_ = Mode::InPlace;
-        save_target::ClearedByWrites cleared;
-        if (!save_target::ReadClearedByWrites(fd_, info, cleared)) {
-            errorText_ = SystemMessage(errno);
-            Discard();
-            return false;
-        }
-        cleared_ = cleared;
     }
     buffer_.reserve(FlushThreshold + 1024);
     return true;
@@ -161,16 +161,12 @@ bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool 
         return false;
     }
     fd_ = fd;
-    save_target::ClearedByWrites cleared;
     const save_target::Given given =
         exists ? save_target::CopyAttributes(targetFd, target, fd_) : save_target::Given::All;
-    const bool readCleared =
-        given == save_target::Given::All &&
-        (!exists || save_target::ReadClearedByWrites(targetFd, target, cleared));
-    if (given != save_target::Given::All || !readCleared) {
+    if (given != save_target::Given::All) {
         // Only what this user may not give sends the save in place; a
         // failure of the system fails it, the old file untouched.
-        if (given != save_target::Given::NotByThisUser)
+        if (given == save_target::Given::Failed)
             errorText_ = SystemMessage(errno);
         ::close(fd_);
         fd_ = -1;
@@ -178,8 +174,6 @@ bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool 
         temporaryName_.clear();
         return false;
     }
-    if (exists)
-        cleared_ = cleared;
     return true;
 }
 
