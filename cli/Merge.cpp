@@ -236,9 +236,11 @@ bool Save(const EntryTable& table, const std::string& output, LineList& log) {
                 "; the file is unchanged");
         return false;
     case Status::Damaged:
-        Message(output + ": writing failed: " + saved.reason);
+        Message(output + ": writing failed midway, the file may be damaged: " + saved.reason);
         return false;
     default:
+        if (!saved.warning.empty())
+            Message(output + ": written, but " + saved.warning);
         return true;
     }
 }

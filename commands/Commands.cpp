@@ -44,7 +44,7 @@ bool OpenChosenFile(FileNamePrompt& openDialog, ResourceReader& reader, LineList
     }
     outcome.fileName = openDialog.FileName().native();
     if (!reader.Open(outcome.fileName)) {
-        log.AddItem("Cannot open input file: " + outcome.fileName);
+        log.AddItemWithReason("Cannot open input file: " + outcome.fileName, reader.ErrorText());
         outcome = CannotOpen(std::move(outcome), reader.ErrorText());
         return false;
     }
@@ -171,7 +171,7 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     }
     ResourceWriter writer;
     if (!writer.Open(name)) {
-        log.AddItem("Cannot open output file: " + name);
+        log.AddItemWithReason("Cannot open output file: " + name, writer.ErrorText());
         return CannotOpen(std::move(outcome), writer.ErrorText());
     }
     table.ForEachFilled(
@@ -185,6 +185,10 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
         outcome.status = writer.Damaged() ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
         outcome.reason = writer.ErrorText();
         return outcome;
+    }
+    if (!writer.WarningText().empty()) {
+        log.AddItem("Saved, with a warning: " + name + ": " + writer.WarningText());
+        outcome.warning = writer.WarningText();
     }
     for (const std::string& line : check.warnings)
         log.AddItem(line);

@@ -30,6 +30,8 @@ struct Outcome {
     // Why it failed, in the system's words (for Refused, the log's lines
     // joined by "; "); empty on success.
     std::string reason;
+    // Save: what went wrong after the new file was in place; the save holds.
+    std::string warning;
     // Load and Load-and-merge: records with a key that found no free slot.
     int droppedForRoom = 0;
     // Load and Load-and-merge: the line (from 1) of the first byte of the

@@ -9,6 +9,12 @@ public:
     virtual ~LineList() = default;
     virtual void Clear() = 0;
     virtual void AddItem(const std::string& line) = 0;
+    // A line with the reason behind it, for lists that can show it on
+    // demand (the window's log, as the line's tip); others keep the line.
+    virtual void AddItemWithReason(const std::string& line, const std::string& reason) {
+        (void)reason;
+        AddItem(line);
+    }
     // False for a list that throws its lines away: the commands then do not
     // build the lines they would add, which on a large file is most of a
     // merge's work besides reading.

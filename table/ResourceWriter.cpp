@@ -6,12 +6,19 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t FlushThreshold = 64 * 1024;
+// Hidden, short names: they fit wherever the target's own name fits.
+constexpr const char* NewFilePrefix = ".rm-";
+constexpr const char* AsidePrefix = ".rm-old-";
 
 // A write past the file size limit raises SIGXFSZ, which by default ends the
 // process; ignored, the write fails with EFBIG and the save reports it.
@@ -26,15 +33,16 @@ void IgnoreFileSizeSignal() {
     }
 }
 
-// The folder is synced so that the rename itself survives a crash. Not
-// every file system can sync a folder, and the new file is in place by then
-// either way, so a failure here changes nothing for the caller.
-void SyncFolder(int dirFd) {
+// Syncs the folder, so that a name given or changed in it survives a crash.
+// Not every file system can sync a folder, and a folder may not be open to
+// read: only EIO, a sync that failed, is worth telling. 0 or EIO.
+int SyncFolder(int dirFd) {
     const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return 0;
+    const int error = ::fsync(fd) != 0 && errno == EIO ? EIO : 0;
+    ::close(fd);
+    return error;
 }
 
 // The errors of creating a file in a folder that mean it takes no new names
@@ -52,35 +60,62 @@ std::string CannotPutBack(int error) {
            SystemMessage(error);
 }
 
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
+}
+
+// A reservation that keeps the file's size is not held to the file size
+// limit; the writes after it would be, midway.
+bool WithinFileSizeLimit(off_t size) {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 } // namespace
 
 ResourceWriter::ResourceWriter() = default;
 
-// An unclosed writer removes its temporary file; in place, nothing has been
+// An unclosed writer removes its new file; in place, nothing has been
 // written yet. Either way the target is untouched.
 ResourceWriter::~ResourceWriter() {
     Discard();
 }
 
+std::string ResourceWriter::InFolder(const std::string& name) const {
+    return Join(folder_, name);
+}
+
 void ResourceWriter::Discard() {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && fd_ != targetFd_)
         ::close(fd_);
-    if (!temporaryName_.empty())
-        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
+    if (targetFd_ >= 0)
+        ::close(targetFd_);
+    if (!newName_.empty() && ::unlinkat(dirFd_, newName_.c_str(), 0) != 0 && failed_)
+        Fail(errorText_ + "; the temporary file " + InFolder(newName_) +
+             " could not be removed: " + SystemMessage(errno));
+    if (asideDirFd_ >= 0)
+        ::close(asideDirFd_);
     if (dirFd_ >= 0)
         ::close(dirFd_);
-    fd_ = dirFd_ = -1;
-    temporaryName_.clear();
+    fd_ = targetFd_ = dirFd_ = asideDirFd_ = -1;
+    newName_.clear();
+    asideName_.clear();
     mode_ = Mode::Closed;
 }
 
 bool ResourceWriter::Open(const std::filesystem::path& fileName) {
     Discard();
     buffer_.clear();
-    failed_ = false;
+    failed_ = damaged_ = false;
     errorText_.clear();
-    damaged_ = false;
-    cleared_.reset();
+    warningText_.clear();
+    cleared_ = {};
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -91,90 +126,84 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         errorText_ = target.error;
         return false;
     }
-    const std::filesystem::path folder =
-        target.path.parent_path().empty() ? "." : target.path.parent_path();
-    dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = target.path.parent_path().native();
+    dirFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) {
         errorText_ = SystemMessage(errno);
         return false;
     }
     targetName_ = target.path.filename().native();
 
-    int targetFd = -1;
-    struct stat info {};
+    target_ = {};
     if (target.exists) {
         // Opening the file for writing is the one true test of whether the
         // user may write it (modes, ACLs, immutable flags, read-only mounts,
         // root's privileges); it changes nothing. No following of links
         // here: the name was resolved, and a link put there since is refused.
-        targetFd = ::openat(dirFd_, targetName_.c_str(),
-                            O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        const int error = targetFd < 0 || ::fstat(targetFd, &info) != 0 ? errno : 0;
-        // What the writes will clear, whichever way the file is written.
-        save_target::ClearedByWrites cleared;
-        const bool read = error == 0 && S_ISREG(info.st_mode) &&
-                          save_target::ReadClearedByWrites(targetFd, info, cleared);
+        targetFd_ = ::openat(dirFd_, targetName_.c_str(),
+                             O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        const int error = targetFd_ < 0 || ::fstat(targetFd_, &target_) != 0 ? errno : 0;
+        const bool read = error == 0 && S_ISREG(target_.st_mode) &&
+                          save_target::ReadClearedByWrites(targetFd_, target_, cleared_);
         if (!read) {
-            errorText_ = error != 0               ? SystemMessage(error)
-                         : !S_ISREG(info.st_mode) ? "it is not a regular file"
-                                                  : SystemMessage(errno);
-            if (targetFd >= 0)
-                ::close(targetFd);
+            errorText_ = error != 0                  ? SystemMessage(error)
+                         : !S_ISREG(target_.st_mode) ? "it is not a regular file"
+                                                     : SystemMessage(errno);
             Discard();
             return false;
         }
-        cleared_ = cleared;
     }
-    if (UseTemporary(targetFd, info, target.exists)) {
-        if (targetFd >= 0)
-            ::close(targetFd);
+    if (UseNewFile(target_, target.exists)) {
         mode_ = Mode::Replace;
     } else if (!errorText_.empty()) {
-        if (targetFd >= 0)
-            ::close(targetFd);
         Discard();
         return false;
     } else {
-        fd_ = targetFd;
+        fd_ = targetFd_;
         mode_ = Mode::InPlace;
     }
     buffer_.reserve(FlushThreshold + 1024);
     return true;
 }
 
-// Makes the temporary file the new table goes into, with everything the
-// target has. False either with errorText_ set (the save cannot go on) or
-// without (write in place instead).
-bool ResourceWriter::UseTemporary(int targetFd, const struct stat& target, bool exists) {
+// Makes the new file the table goes into. False either with errorText_ set
+// (the save cannot go on) or without (write in place instead).
+bool ResourceWriter::UseNewFile(const struct stat& target, bool exists) {
     // A second name would keep the old table.
     if (exists && target.st_nlink > 1)
         return false;
     // A new file gets the usual mode, 0666 less the umask (and the folder's
     // default ACL): just what creating it directly would give. A file that
-    // replaces another starts private and gets the old one's mode below.
-    const int fd = save_target::CreateTemporary(dirFd_, exists ? 0600 : 0666, temporaryName_);
-    if (fd < 0) {
+    // replaces another starts private and gets the old one's mode.
+    fd_ = save_target::CreateNewFile(dirFd_, exists ? 0600 : 0666, NewFilePrefix, newName_);
+    if (fd_ < 0) {
         const int error = errno;
-        temporaryName_.clear();
         if (!exists || !FolderTakesNoNewFile(error))
             errorText_ = SystemMessage(error);
         return false;
     }
-    fd_ = fd;
-    const save_target::Given given =
-        exists ? save_target::CopyAttributes(targetFd, target, fd_) : save_target::Given::All;
-    if (given != save_target::Given::All) {
-        // Only what this user may not give sends the save in place; a
-        // failure of the system fails it, the old file untouched.
-        if (given == save_target::Given::Failed)
-            errorText_ = SystemMessage(errno);
-        ::close(fd_);
-        fd_ = -1;
-        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
-        temporaryName_.clear();
-        return false;
+    if (!exists)
+        return true;
+    // Given now, to the empty file, only to learn whether a new file can be
+    // what the old one is; the data's writes clear some of it, so it is
+    // given again after them.
+    const save_target::Given given = save_target::CopyAttributes(targetFd_, target, fd_);
+    if (given == save_target::Given::All)
+        return true;
+    // Only what this user may not give sends the save in place; a failure
+    // of the system fails it, the old file untouched.
+    if (given == save_target::Given::Failed)
+        Fail(SystemMessage(errno));
+    ::close(fd_);
+    fd_ = -1;
+    if (!newName_.empty() && ::unlinkat(dirFd_, newName_.c_str(), 0) != 0) {
+        const std::string left =
+            "the temporary file " + InFolder(newName_) + " could not be removed: ";
+        Fail(errorText_.empty() ? left + SystemMessage(errno)
+                                : errorText_ + "; " + left + SystemMessage(errno));
     }
-    return true;
+    newName_.clear();
+    return false;
 }
 
 void ResourceWriter::WriteRecord(const std::string& key, const std::string& value) {
@@ -198,6 +227,10 @@ void ResourceWriter::Fail(const std::string& reason) {
     errorText_ = reason;
 }
 
+void ResourceWriter::Warn(const std::string& what) {
+    warningText_ = warningText_.empty() ? what : warningText_ + "; " + what;
+}
+
 bool ResourceWriter::Close() {
     bool ok = false;
     if (mode_ == Mode::Replace)
@@ -213,24 +246,152 @@ bool ResourceWriter::Close() {
 bool ResourceWriter::CloseReplacing() {
     if (!failed_)
         Flush();
-    // After the last write, which cleared them, and before the file is synced
-    // and named.
-    if (!failed_ && cleared_ && !save_target::PutBack(fd_, *cleared_))
-        Fail(CannotPutBack(errno));
+    // After the last write, which cleared set-id bits and capabilities, and
+    // before the file is synced and named.
+    if (!failed_ && targetFd_ >= 0) {
+        const save_target::Given given = save_target::CopyAttributes(targetFd_, target_, fd_);
+        if (given != save_target::Given::All)
+            Fail("the new file could not be given the old one's owner, mode or attributes: " +
+                 SystemMessage(errno));
+    }
     if (!failed_ && ::fsync(fd_) != 0)
+        Fail(SystemMessage(errno));
+    if (!failed_ && newName_.empty() &&
+        !save_target::NameNewFile(fd_, dirFd_, NewFilePrefix, newName_))
         Fail(SystemMessage(errno));
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && !failed_)
         Fail(SystemMessage(errno));
     if (failed_)
-        return false; // Discard removes the temporary file
-    if (::renameat(dirFd_, temporaryName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+        return false; // Discard removes the named new file
+    if (::renameat(dirFd_, newName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
         Fail(SystemMessage(errno));
         return false;
     }
-    temporaryName_.clear();
-    SyncFolder(dirFd_);
+    newName_.clear();
+    if (const int error = SyncFolder(dirFd_))
+        Warn("its folder could not be synced, so a crash soon could bring the old file back: " +
+             SystemMessage(error));
+    return true;
+}
+
+// The old bytes, copied into a private file of their own that is synced and
+// named before the first of them is overwritten, in the target's folder or,
+// where that takes no new file, the temporary folder.
+bool ResourceWriter::KeepOldBytesAside() {
+    const auto fail = [this](int error) {
+        Fail("its old bytes could not be kept aside: " + SystemMessage(error));
+        return false;
+    };
+    const int in = ::openat(dirFd_, targetName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return fail(error);
+    }
+    if (info.st_dev != target_.st_dev || info.st_ino != target_.st_ino) {
+        ::close(in);
+        Fail("another file took its name while it was being saved");
+        return false;
+    }
+    asideFolder_ = folder_;
+    int out = save_target::CreateNewFile(dirFd_, 0600, AsidePrefix, asideName_);
+    if (out < 0 && (FolderTakesNoNewFile(errno) || errno == ENOSPC || errno == EDQUOT)) {
+        asideFolder_ = TemporaryFolder();
+        asideDirFd_ = ::open(asideFolder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (asideDirFd_ >= 0)
+            out = save_target::CreateNewFile(asideDirFd_, 0600, AsidePrefix, asideName_);
+    }
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return fail(error);
+    }
+    const int asideDir = asideDirFd_ >= 0 ? asideDirFd_ : dirFd_;
+    std::vector<char> chunk(FlushThreshold);
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ReadSome(in, chunk.data(), chunk.size());
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        if ((error = WriteAll(out, chunk.data(), static_cast<std::size_t>(n))) != 0)
+            break;
+    }
+    ::close(in);
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (error == 0 && asideName_.empty() &&
+        !save_target::NameNewFile(out, asideDir, AsidePrefix, asideName_))
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        error = SyncFolder(asideDir);
+    if (error != 0) {
+        fail(error);
+        RemoveAside(false);
+        return false;
+    }
+    return true;
+}
+
+// Removes the copy of the old bytes: after a save, or a failure that left
+// the old file as it was. A copy that stays is named, as a failure's last
+// words or as a warning.
+void ResourceWriter::RemoveAside(bool saved) {
+    if (asideName_.empty())
+        return;
+    const int dir = asideDirFd_ >= 0 ? asideDirFd_ : dirFd_;
+    if (::unlinkat(dir, asideName_.c_str(), 0) != 0) {
+        const std::string left = "the copy of its old bytes, " + AsidePath() +
+                                 ", could not be removed: " + SystemMessage(errno);
+        if (saved)
+            Warn(left);
+        else
+            Fail(errorText_ + "; " + left);
+    }
+    asideName_.clear();
+}
+
+std::string ResourceWriter::AsidePath() const {
+    return Join(asideFolder_, asideName_);
+}
+
+// Space for the new size, taken before the first old byte is overwritten.
+// The reservation keeps the file's size: a longer file is cut back only by
+// the writes' own end, and a shorter one by the truncate after them.
+bool ResourceWriter::Reserve(off_t size) {
+    if (!WithinFileSizeLimit(size)) {
+        Fail(SystemMessage(EFBIG));
+        return false;
+    }
+    if (size == 0 || ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        Fail(SystemMessage(errno));
+        return false;
+    }
+    // No reservation on this file system: at least the free space must hold
+    // what the file will need beyond the blocks it has.
+    struct statvfs space {};
+    struct stat now {};
+    if (::fstatvfs(fd_, &space) != 0 || ::fstat(fd_, &now) != 0) {
+        Fail(SystemMessage(errno));
+        return false;
+    }
+    const auto held = static_cast<unsigned long long>(now.st_blocks) * 512;
+    const auto wanted = static_cast<unsigned long long>(size);
+    const auto free = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
+    if (wanted > held && wanted - held > free) {
+        Fail(SystemMessage(ENOSPC));
+        return false;
+    }
     return true;
 }
 
@@ -238,34 +399,32 @@ bool ResourceWriter::CloseInPlace() {
     if (failed_)
         return false;
     const auto size = static_cast<off_t>(buffer_.size());
-    // Reserved first, so that no space, a quota or the file size limit fail
-    // here, while the old table is still whole. A file system that cannot
-    // reserve gives EOPNOTSUPP and the write goes ahead unreserved.
     // What the writes will clear must be given back after them: giving it
     // again now, while it is all still there, changes nothing and proves
     // this user may, before the first byte is overwritten.
-    if (cleared_ && !save_target::PutBack(fd_, *cleared_)) {
+    if (!save_target::PutBack(fd_, cleared_)) {
         Fail(CannotPutBack(errno));
         return false;
     }
-    if (size > 0) {
-        const int error = ::posix_fallocate(fd_, 0, size);
-        if (error != 0 && error != EOPNOTSUPP) {
-            Fail(SystemMessage(error));
-            return false;
-        }
+    if (!KeepOldBytesAside())
+        return false;
+    if (!Reserve(size)) {
+        RemoveAside(false);
+        return false;
     }
     int error = WriteAll(fd_, buffer_.data(), buffer_.size(), 0);
     if (error == 0 && ::ftruncate(fd_, size) != 0)
         error = errno;
-    if (error == 0 && cleared_ && !save_target::PutBack(fd_, *cleared_))
+    if (error == 0 && !save_target::PutBack(fd_, cleared_))
         error = errno;
     if (error == 0 && ::fsync(fd_) != 0)
         error = errno;
     if (error != 0) {
         damaged_ = true;
-        Fail(SystemMessage(error) + "; the file was being overwritten and may be damaged");
+        Fail(SystemMessage(error) + "; the old table is kept in " + AsidePath());
+        asideName_.clear(); // the user's now
         return false;
     }
+    RemoveAside(true);
     return true;
 }

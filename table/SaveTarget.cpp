@@ -15,6 +15,8 @@ namespace save_target {
 
 namespace {
 
+constexpr const char* CapabilityAttribute = "security.capability";
+
 // The kernel's own limit on links followed in one lookup.
 constexpr int MaxLinkHops = 40;
 
@@ -79,6 +81,10 @@ bool CopyExtendedAttributes(int fromFd, int toFd) {
             ::fremovexattr(toFd, name.c_str()) != 0)
             return false;
     }
+    // Capabilities last: setting an ACL may change the mode, and nothing
+    // after them may clear them.
+    std::stable_partition(wanted.begin(), wanted.end(),
+                          [](const std::string& name) { return name != CapabilityAttribute; });
     return std::all_of(wanted.begin(), wanted.end(),
                        [&](const std::string& name) { return CopyAttribute(fromFd, toFd, name); });
 }
@@ -126,22 +132,70 @@ Target Resolve(const std::filesystem::path& name) {
     return target;
 }
 
-int CreateTemporary(int dirFd, mode_t mode, std::string& name) {
-    // Short, so that it fits wherever the target's own name fits.
+namespace {
+
+// Short, so that it fits wherever the target's own name fits.
+std::string RandomName(const char* prefix) {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = ".rm-";
-        for (int i = 0; i < 6; ++i)
-            name.push_back(Letters[letter(random)]);
-        const int fd = ::openat(dirFd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i)
+        name.push_back(Letters[letter(random)]);
+    return name;
+}
+
+// An unnamed file is named through its /proc entry: linkat with
+// AT_EMPTY_PATH needs a capability an ordinary user lacks on the kernels
+// we run on. Without /proc it could never be named, so none is made.
+std::string ProcEntry(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool CanNameUnnamedFiles() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+} // namespace
+
+int CreateNewFile(int dirFd, mode_t mode, const char* prefix, std::string& name) {
+    name.clear();
+    if (CanNameUnnamedFiles()) {
+        // Without O_EXCL, so that it can be named once it is complete.
+        const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // EOPNOTSUPP and EISDIR: a file system, or a kernel, without them.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
             return fd;
     }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RandomName(prefix);
+        const int fd = ::openat(dirFd, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST) {
+            name.clear();
+            return -1;
+        }
+    }
+    name.clear();
     errno = EEXIST;
     return -1;
+}
+
+bool NameNewFile(int fd, int dirFd, const char* prefix, std::string& name) {
+    const std::string entry = ProcEntry(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RandomName(prefix);
+        if (::linkat(AT_FDCWD, entry.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    name.clear();
+    errno = error;
+    return false;
 }
 
 Given CopyAttributes(int fromFd, const struct stat& from, int toFd) {
@@ -154,8 +208,8 @@ Given CopyAttributes(int fromFd, const struct stat& from, int toFd) {
     struct stat now {};
     if (::fstat(toFd, &now) != 0)
         return Given::Failed;
-    // Owner first: giving a file away clears its set-id bits, so the mode
-    // comes after it.
+    // Owner first, and only where it differs: a chown clears set-id bits
+    // and capabilities even when it changes nothing.
     if ((now.st_uid != from.st_uid || now.st_gid != from.st_gid) &&
         ::fchown(toFd, from.st_uid, from.st_gid) != 0)
         return refused();
@@ -169,11 +223,8 @@ Given CopyAttributes(int fromFd, const struct stat& from, int toFd) {
         return Given::Failed;
     const bool same = now.st_uid == from.st_uid && now.st_gid == from.st_gid &&
                       (now.st_mode & 07777) == (from.st_mode & 07777);
+    errno = EPERM; // the kernel gave less than asked, without a word
     return same ? Given::All : Given::NotByThisUser;
-}
-
-namespace {
-constexpr const char* CapabilityAttribute = "security.capability";
 }
 
 bool ReadClearedByWrites(int fd, const struct stat& info, ClearedByWrites& cleared) {

@@ -22,13 +22,23 @@ struct Target {
 // target included) is a new file.
 Target Resolve(const std::filesystem::path& name);
 
-// A new file with a short random name in the folder, created exclusively.
-// Returns its descriptor, or -1 with errno set.
-int CreateTemporary(int dirFd, mode_t mode, std::string& name);
+// A new, empty file in the folder, open for writing. Unnamed (O_TMPFILE)
+// where the file system has such files, so that a crash leaves nothing
+// behind; `name` is then empty until NameNewFile. Elsewhere a short random
+// name starting with `prefix`, created exclusively. -1 with errno set when
+// the folder takes no new file.
+int CreateNewFile(int dirFd, mode_t mode, const char* prefix, std::string& name);
+
+// Gives an unnamed file from CreateNewFile a short random name starting
+// with `prefix`; never replaces a file. False with errno set.
+bool NameNewFile(int fd, int dirFd, const char* prefix, std::string& name);
 
 // Gives `to` the owner, group, mode (all twelve bits) and extended
-// attributes (POSIX ACLs included) of `from`, in an order that keeps set-id
-// bits, and checks the result.
+// attributes (POSIX ACLs included) of `from`, and checks the result. The
+// order is one the kernel cannot undo: a change of owner clears set-id bits
+// and capabilities, a change of mode clears neither, so the owner (only where
+// it differs) comes first, then the mode, then the attributes with
+// `security.capability` last. Writing to `to` afterwards clears them again.
 enum class Given {
     All,
     NotByThisUser, // an owner, group, bit or attribute this user may not give
@@ -38,8 +48,8 @@ Given CopyAttributes(int fromFd, const struct stat& from, int toFd);
 
 // What the kernel clears on a file when it is written (set-id bits, unless
 // the writer has CAP_FSETID) and what it removes (file capabilities, for
-// anyone): taken from the old file before the save, given back to the new
-// bytes after the last write.
+// anyone): taken from a file before it is written in place, given back
+// after the last write.
 struct ClearedByWrites {
     mode_t mode = 0; // all twelve bits
     std::optional<std::string> capability;

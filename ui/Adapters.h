@@ -14,6 +14,9 @@ public:
     explicit ListBoxLines(vcl::TListBox& list) : list_(list) {}
     void Clear() override { list_.Clear(); }
     void AddItem(const std::string& line) override { list_.AddItem(line); }
+    void AddItemWithReason(const std::string& line, const std::string& reason) override {
+        list_.AddItem(line, reason);
+    }
 
 private:
     vcl::TListBox& list_;

@@ -622,8 +622,14 @@ int TListBox::RowHeight() const {
 }
 
 void TListBox::AddItem(std::string_view bytes) {
+    AddItem(bytes, {});
+}
+
+void TListBox::AddItem(std::string_view bytes, std::string_view toolTip) {
     changingByCode_ = true;
     auto* item = new ByteItem(bytes);
+    if (!toolTip.empty())
+        item->setToolTip(text::TextFromBytes(toolTip));
     List()->addItem(item);
     rows_->Added(item, bytes.size());
     changingByCode_ = false;

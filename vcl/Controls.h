@@ -184,6 +184,8 @@ public:
     // Appends a line. One longer than 64 KiB shows its first 64 KiB and its
     // full length; the list is for reading, not for keeping data.
     void AddItem(std::string_view bytes);
+    // Appends a line whose pointer tip tells more: why a file failed.
+    void AddItem(std::string_view bytes, std::string_view toolTip);
     void Clear();
 
     // How every item's bytes are shown, those already in the list included;

@@ -13,7 +13,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -260,7 +263,7 @@ TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
 // Empty `skip` when it ran; otherwise why it could not.
 Result UnderStrace(const fs::path& cwd, const std::string& path, const std::string& calls,
                    const std::string& inject, const std::vector<std::string>& args,
-                   std::string& skip) {
+                   std::string& skip, const std::vector<std::string>& straceOptions = {}) {
     const fs::path strace = "/usr/bin/strace";
     if (!fs::exists(strace)) {
         skip = "strace is not installed";
@@ -272,6 +275,7 @@ Result UnderStrace(const fs::path& cwd, const std::string& path, const std::stri
                                         "ASAN_OPTIONS=detect_leaks=0"};
     if (!path.empty())
         command.insert(command.end(), {"-P", path});
+    command.insert(command.end(), straceOptions.begin(), straceOptions.end());
     command.insert(command.end(),
                    {"-e", "trace=" + calls, "-e", "inject=" + inject, std::getenv("RESMERGE")});
     command.insert(command.end(), args.begin(), args.end());
@@ -321,6 +325,147 @@ TEST_F(ResmergeCli, AttributesFailingOnTheNewFile_FailTheSaveAndLeaveNothing) {
     EXPECT_THAT(r.err, HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
     EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
+}
+
+// A file with a second name is written in place, after its old bytes are
+// copied aside and its new size reserved. One system call fails: where it
+// fails decides whether the file is unchanged, saved, or left with the name
+// of the copy that holds its old bytes.
+struct InPlaceFault {
+    const char* name;
+    const char* inject;  // strace's -e inject
+    int status;          // resmerge's exit status
+    const char* message; // how standard error starts, after "resmerge: out.txt: "
+    bool saved;          // the target holds the new bytes
+    bool copyLeft;       // the copy of the old bytes is left, and named
+};
+
+void PrintTo(const InPlaceFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class InPlaceUnderFaults : public ResmergeCli,
+                           public ::testing::WithParamInterface<InPlaceFault> {};
+
+TEST_P(InPlaceUnderFaults, EndsWithOneTableWholeAndSaysWhere) {
+    const InPlaceFault& p = GetParam();
+    const std::string old = "OLD#kept#\r\n";
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", old);
+    fs::create_hard_link(dir / "out.txt", dir / "other.txt");
+    const std::string call = std::string(p.inject).substr(0, std::string(p.inject).find(':'));
+    std::string skip;
+    const Result r =
+        UnderStrace(dir.Path(), "", call, p.inject, {"merge", "a.txt", "-o", "out.txt"}, skip,
+                    {"-E", "TMPDIR=" + dir.Path().string()});
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(r.status, p.status) << r.err;
+    if (*p.message == '\0') {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_THAT(r.err, StartsWith(std::string("resmerge: out.txt: ") + p.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    if (p.saved) {
+        EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
+    } else if (!p.copyLeft) {
+        EXPECT_EQ(ReadBytes(dir / "out.txt"), old);
+    }
+    EXPECT_TRUE(fs::equivalent(dir / "out.txt", dir / "other.txt"));
+
+    std::vector<std::string> names = Listing();
+    std::erase_if(names, [](const std::string& name) { return name.starts_with(".rm-old-"); });
+    EXPECT_THAT(names, ::testing::ElementsAre("a.txt", "other.txt", "out.txt"));
+    const std::size_t copies = Listing().size() - names.size();
+    EXPECT_EQ(copies, p.copyLeft ? 1u : 0u);
+    for (const std::string& name : Listing()) {
+        if (!name.starts_with(".rm-old-"))
+            continue;
+        EXPECT_EQ(ReadBytes(dir / name), old);
+        EXPECT_THAT(r.err, HasSubstr(name));
+        EXPECT_EQ(fs::status(dir / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResmergeCli, InPlaceUnderFaults,
+    ::testing::Values(
+        InPlaceFault{"NoFallocate_SavesAfterCheckingFreeSpace", "fallocate:error=EOPNOTSUPP", 0, "",
+                     true, false},
+        InPlaceFault{"NoSpaceToReserve_FailsWithTheFileUnchanged", "fallocate:error=ENOSPC", 1,
+                     "writing failed: No space left on device; the file is unchanged", false,
+                     false},
+        InPlaceFault{"CopyAsideFailing_FailsWithTheFileUnchanged", "linkat:error=EIO", 1,
+                     "writing failed: its old bytes could not be kept aside: Input/output error; "
+                     "the file is unchanged",
+                     false, false},
+        InPlaceFault{"OverwriteFailing_SaysWhereTheOldTableIs", "pwrite64:error=EIO", 1,
+                     "writing failed midway, the file may be damaged: Input/output error; the old "
+                     "table is kept in .rm-old-",
+                     false, true},
+        InPlaceFault{"TruncateFailing_SaysWhereTheOldTableIs", "ftruncate:error=EFBIG", 1,
+                     "writing failed midway, the file may be damaged: File too large; the old "
+                     "table is kept in .rm-old-",
+                     false, true},
+        InPlaceFault{"CopyNotRemovedAfterTheSave_IsAWarning", "unlinkat:error=EIO", 0,
+                     "written, but the copy of its old bytes, .rm-old-", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After the rename, a failed sync of the folder is told, and the save holds.
+TEST_F(ResmergeCli, FolderSyncFailing_IsAWarningAndTheSaveHolds) {
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", "OLD#kept#\r\n");
+    std::string skip;
+    // The first fsync is the new file's, the second its folder's.
+    const Result r = UnderStrace(dir.Path(), "", "fsync", "fsync:error=EIO:when=2",
+                                 {"merge", "a.txt", "-o", "out.txt"}, skip);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "resmerge: out.txt: written, but its folder could not be synced, so a crash "
+                     "soon could bring the old file back: Input/output error\n");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
+    EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
+}
+
+// An ordinary user's file in a folder that takes no new file of theirs: the
+// copy of the old bytes goes to the temporary folder, private to them.
+TEST_F(ResmergeCli, FolderThatTakesNoNewFile_KeepsTheOldTableInTheTemporaryFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as nobody";
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string old = "OLD#kept#\r\n";
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", old);
+    const fs::path temporary = dir / "tmp";
+    fs::create_directory(temporary);
+    ASSERT_EQ(::chown((dir / "out.txt").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(temporary.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    std::string skip;
+    const Result r = UnderStrace(dir.Path(), "", "pwrite64", "pwrite64:error=EIO",
+                                 {"merge", "a.txt", "-o", "out.txt"}, skip,
+                                 {"-u", "nobody", "-E", "TMPDIR=" + temporary.string()});
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(r.status, 1);
+    const std::string kept = "the old table is kept in " + temporary.string() + "/.rm-old-";
+    ASSERT_THAT(r.err, HasSubstr(kept));
+    const std::string copy = r.err.substr(r.err.find(kept) + kept.size() - 8, 14);
+    EXPECT_EQ(ReadBytes(temporary / copy), old);
+    const struct stat info = [&] {
+        struct stat s {};
+        ::stat((temporary / copy).c_str(), &s);
+        return s;
+    }();
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt", "tmp"));
 }
 
 TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {

@@ -104,6 +104,7 @@ TEST_F(Commands, Load_MissingFile_LogsTheNameAndLeavesTheTableEmpty) {
     Load(missing);
     EXPECT_THAT(log.lines,
                 ElementsAre("Clear complete", "Cannot open input file: " + missing.string()));
+    EXPECT_EQ(log.reasons.back(), "No such file or directory");
     EXPECT_EQ(table->EntryCount(), 0);
     EXPECT_THAT(keys.lines, IsEmpty());
 }
@@ -262,11 +263,17 @@ TEST_F(Commands, Save_AfterEditsAndMerge_WritesLoadedThenMergedWithCurrentValues
 
 TEST_F(Commands, Save_CannotOpen_LogsOneLineAndCreatesNothing) {
     LoadGenerated(1);
-    for (const fs::path& bad : {dir / "no-such-folder" / "out.txt", dir.Path()}) {
+    const struct {
+        fs::path name;
+        const char* reason; // kept beside the line, for the window's tip
+    } cases[] = {{dir / "no-such-folder" / "out.txt", "No such file or directory"},
+                 {dir.Path(), "Is a directory"}};
+    for (const auto& c : cases) {
         const std::size_t before = log.lines.size();
-        Save(bad);
+        Save(c.name);
         ASSERT_EQ(log.lines.size(), before + 1);
-        EXPECT_EQ(log.lines.back(), "Cannot open output file: " + bad.string());
+        EXPECT_EQ(log.lines.back(), "Cannot open output file: " + c.name.string());
+        EXPECT_EQ(log.reasons.back(), c.reason);
     }
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }

@@ -21,11 +21,21 @@ class RecordedLines : public LineList {
 public:
     void Clear() override {
         lines.clear();
+        reasons.clear();
         ++clears;
     }
-    void AddItem(const std::string& line) override { lines.push_back(line); }
+    void AddItem(const std::string& line) override {
+        lines.push_back(line);
+        reasons.emplace_back();
+    }
+    void AddItemWithReason(const std::string& line, const std::string& reason) override {
+        lines.push_back(line);
+        reasons.push_back(reason);
+    }
 
     std::vector<std::string> lines;
+    // Beside each line: the reason it came with, or "".
+    std::vector<std::string> reasons;
     int clears = 0;
 };
 

@@ -98,13 +98,17 @@ TEST(Writer, Open_FailsWhereNoFileCanBeCreated) {
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
 }
 
+// The new table's bytes are on disk before it is complete, in a file
+// without a name: a crash at that moment leaves nothing in the folder.
 TEST(Writer, UnclosedWriter_LeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     WriteBytes(dir / "t.txt", "OLD#1#\r\n");
     {
         ResourceWriter writer;
         ASSERT_TRUE(writer.Open(dir / "t.txt"));
-        writer.WriteRecord("NEW", "2");
+        for (int i = 0; i < 5'000; ++i)
+            writer.WriteRecord("KEY" + std::to_string(i), std::string(40, 'v'));
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"t.txt"});
     }
     EXPECT_EQ(ReadBytes(dir / "t.txt"), "OLD#1#\r\n");
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"t.txt"});

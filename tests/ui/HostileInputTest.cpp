@@ -216,6 +216,10 @@ TEST_F(HostileInput, SavingIntoAMissingFolder_IsReportedAndCreatesNothing) {
     const fs::path target = dir / "missing" / "out.txt";
     SaveWithKeys(target);
     EXPECT_EQ(LastLogLine(), "Cannot open output file: " + target.string());
+    // The line names the file, as it always has; the system's reason is one
+    // pointer's rest away.
+    EXPECT_EQ(Form1->LBLog->List()->item(Form1->LBLog->Count() - 1)->toolTip(),
+              QStringLiteral("No such file or directory"));
     EXPECT_FALSE(fs::exists(dir / "missing"));
     ExpectWindowUsable();
 }
