@@ -399,10 +399,10 @@ bool ResourceWriter::CloseInPlace() {
     if (failed_)
         return false;
     const auto size = static_cast<off_t>(buffer_.size());
-    // What the writes will clear must be given back after them: giving it
-    // again now, while it is all still there, changes nothing and proves
-    // this user may, before the first byte is overwritten.
-    if (!save_target::PutBack(fd_, cleared_)) {
+    // What the writes will clear must be given back after them: known
+    // before the first byte is overwritten, and given again now, while it
+    // is all still there, which changes nothing and proves this user may.
+    if (!save_target::MayPutBack(target_, cleared_) || !save_target::PutBack(fd_, cleared_)) {
         Fail(CannotPutBack(errno));
         return false;
     }

@@ -239,6 +239,36 @@ bool ReadClearedByWrites(int fd, const struct stat& info, ClearedByWrites& clear
     return errno == ENODATA || errno == ENOTSUP;
 }
 
+namespace {
+
+bool InGroup(gid_t group) {
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+} // namespace
+
+bool MayPutBack(const struct stat& info, const ClearedByWrites& cleared) {
+    if ((cleared.mode & (S_ISUID | S_ISGID)) == 0 && !cleared.capability)
+        return true;
+    // Root, as a save runs it, holds what all of this takes (CAP_FOWNER,
+    // CAP_FSETID, CAP_SETFCAP); PutBack checks what it got.
+    if (::geteuid() == 0)
+        return true;
+    // Only the owner may change the mode, the set-group-id bit only stays for
+    // a member of the file's group, and capabilities are root's to set.
+    const bool may = info.st_uid == ::geteuid() && !cleared.capability &&
+                     ((cleared.mode & S_ISGID) == 0 || InGroup(info.st_gid));
+    if (!may)
+        errno = EPERM;
+    return may;
+}
+
 bool PutBack(int fd, const ClearedByWrites& cleared) {
     // Without set-id bits and capabilities a write clears nothing, and
     // another user's file in place needs no change of mode it may not make.

@@ -58,6 +58,12 @@ struct ClearedByWrites {
 // False, with errno set, when the file's capabilities cannot be read.
 bool ReadClearedByWrites(int fd, const struct stat& info, ClearedByWrites& cleared);
 
+// Whether this user may give back what the writes clear on the file, told
+// from the file and the process alone: a trial change of mode is no test,
+// since the kernel drops a set-group-id bit it may not keep without a word.
+// False with errno set to EPERM.
+bool MayPutBack(const struct stat& info, const ClearedByWrites& cleared);
+
 // The mode, then the capabilities (after the mode: a change of mode does not
 // remove them), then a look at what the file got. False when any of it is
 // missing, with errno set where the system said why.

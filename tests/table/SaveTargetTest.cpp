@@ -214,6 +214,13 @@ const std::vector<SaveCase>& Cases() {
          PlainFile(02676, 0, NoGroup, true),
          {false, S_IFREG, 02676, 0, NoGroup},
          true},
+        // The user's own file, of a group the user is not in: a change of
+        // mode would drop the set-group-id bit without a word, so not even
+        // a trial one is made.
+        {"SetGidBitOfOwnFileOfAnotherGroupInPlace_IsRefusedAndTheBitsStay",
+         PlainFile(06755, Nobody, 0, true),
+         {false, S_IFREG, 06755, Nobody, 0},
+         true},
         {"SetGidOfAnotherOwner_StaysAfterTheOwnerIsGiven",
          PlainFile(02664, Nobody, NoGroup),
          {true, S_IFREG, 02664, Nobody, NoGroup}},
