@@ -430,6 +430,29 @@ TEST_F(ResmergeCli, FolderSyncFailing_IsAWarningAndTheSaveHolds) {
     EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
 }
 
+// The rename fails, and so does the removal of the new file it would have
+// put in place: the one file left behind is named.
+TEST_F(ResmergeCli, TemporaryFileThatCannotBeRemoved_IsNamed) {
+    File("a.txt", "A#1#\r\n");
+    File("out.txt", "OLD#kept#\r\n");
+    std::string skip;
+    const Result r =
+        UnderStrace(dir.Path(), "", "renameat,unlinkat", "renameat:error=EIO",
+                    {"merge", "a.txt", "-o", "out.txt"}, skip, {"-e", "inject=unlinkat:error=EIO"});
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+    const std::vector<std::string> names = Listing();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string left = names[0];
+    EXPECT_THAT(left, StartsWith(".rm-"));
+    EXPECT_EQ(ReadBytes(dir / left), "A#1#\r\n");
+    EXPECT_EQ(r.err, "resmerge: out.txt: writing failed: Input/output error; the temporary file " +
+                         left +
+                         " could not be removed: Input/output error; the file is unchanged\n");
+}
+
 // An ordinary user's file in a folder that takes no new file of theirs: the
 // copy of the old bytes goes to the temporary folder, private to them.
 TEST_F(ResmergeCli, FolderThatTakesNoNewFile_KeepsTheOldTableInTheTemporaryFolder) {
