@@ -1,5 +1,6 @@
 #include "commands/Commands.h"
 #include "tests/cli/RunResmerge.h"
+#include "tests/cli/UnderStrace.h"
 #include "tests/support/FakeCommands.h"
 #include "tests/support/SampleTables.h"
 #include "tests/support/TempDir.h"
@@ -264,27 +265,12 @@ TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
 Result UnderStrace(const fs::path& cwd, const std::string& path, const std::string& calls,
                    const std::string& inject, const std::vector<std::string>& args,
                    std::string& skip, const std::vector<std::string>& straceOptions = {}) {
-    const fs::path strace = "/usr/bin/strace";
-    if (!fs::exists(strace)) {
-        skip = "strace is not installed";
-        return {};
-    }
-    // The leak checker cannot run in a traced process; the sanitizer build's
-    // leaks are checked by every other test.
-    std::vector<std::string> command = {"-o", "/dev/null", "-qq", "-E",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> options = {"-o", "/dev/null"};
     if (!path.empty())
-        command.insert(command.end(), {"-P", path});
-    command.insert(command.end(), straceOptions.begin(), straceOptions.end());
-    command.insert(command.end(),
-                   {"-e", "trace=" + calls, "-e", "inject=" + inject, std::getenv("RESMERGE")});
-    command.insert(command.end(), args.begin(), args.end());
-    testing_support::ProcessOptions options;
-    options.workingDir = cwd;
-    const Result r = testing_support::RunProcess(strace, command, options);
-    if (r.err.find("ptrace") != std::string::npos)
-        skip = "this system lets no process trace another: " + r.err;
-    return r;
+        options.insert(options.end(), {"-P", path});
+    options.insert(options.end(), straceOptions.begin(), straceOptions.end());
+    options.insert(options.end(), {"-e", "trace=" + calls, "-e", "inject=" + inject});
+    return resmerge_test::UnderStrace(cwd, options, args, skip);
 }
 
 // A failed fstat is told in the system's words, not taken for a change of
