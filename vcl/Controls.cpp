@@ -328,7 +328,11 @@ std::size_t TMemo::ShownBytes(std::string_view bytes) {
     // Only the part that can be shown is looked at: a 100 MB value costs no
     // more than one of MaxEditBytes.
     const std::size_t room = std::min(bytes.size(), MaxEditBytes);
+    std::size_t lines = 0;
     for (std::size_t start = 0; start < room;) {
+        // The line that starts here is one too many: up to its start.
+        if (++lines > MaxEditLines)
+            return start;
         const void* lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
         const std::size_t end =
             lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data())
@@ -349,10 +353,10 @@ void TMemo::SetText(std::string_view bytes) {
         // Read-only, but the caret still moves through what is shown.
         editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         editor->SetNote(QStringLiteral("Too large to edit here, shown read-only: the first %1 of "
-                                       "%2 bytes. The memo edits up to %3 bytes, in lines of up "
-                                       "to %4 bytes.")
+                                       "%2 bytes. The memo edits up to %3 bytes, in up to %4 "
+                                       "lines of up to %5 bytes.")
                             .arg(Bytes(shown), Bytes(bytes.size()), Bytes(MaxEditBytes),
-                                 Bytes(MaxEditLineBytes)));
+                                 Bytes(MaxEditLines), Bytes(MaxEditLineBytes)));
     } else {
         editor->SetNote(QString());
     }

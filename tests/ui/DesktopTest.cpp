@@ -129,8 +129,11 @@ std::string Lines(std::size_t n, std::size_t lineLength) {
 TEST_F(Desktop, ValuesWithinTheLimits_AreShownWholeAndEditable) {
     using vcl::TMemo;
     const std::vector<std::string> values = {
-        std::string(100, 'a'), Lines(1 << 20, 79), Unbroken(TMemo::MaxEditLineBytes),
+        std::string(100, 'a'),
+        Lines(1 << 20, 79),
+        Unbroken(TMemo::MaxEditLineBytes),
         Lines(TMemo::MaxEditBytes, TMemo::MaxEditLineBytes), // both limits exactly
+        Lines(TMemo::MaxEditLines * 2, 1),                   // the most lines, each "w"
     };
     for (std::size_t i = 0; i < values.size(); ++i) {
         Unit1::Table().Empty();
@@ -156,6 +159,8 @@ TEST_F(Desktop, ValuesBeyondTheLimits_ShowTheirBeginningReadOnlyAndAreNeverStore
         {"1 MB in one line", Unbroken(1 << 20)},
         {"a line one byte too long", "short\n" + Unbroken(TMemo::MaxEditLineBytes + 1)},
         {"one byte too large", Lines(TMemo::MaxEditBytes + 1, 100)},
+        {"one line too many", Lines(TMemo::MaxEditLines * 2 + 1, 1)},
+        {"4 MB of empty lines", std::string(4'000'000, '\n')},
         {"100 MB in lines", Lines(100 << 20, 100)},
     };
     for (const Case& c : cases) {
