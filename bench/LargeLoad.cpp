@@ -19,6 +19,20 @@
 
 namespace {
 
+// The resident size now, from /proc/self/status.
+long ResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    long kib = 0;
+    char line[256];
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
+            break;
+    }
+    if (status != nullptr)
+        std::fclose(status);
+    return kib;
+}
+
 long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -40,6 +54,7 @@ int main(int argc, char** argv) {
     }
     QApplication::processEvents();
     const long baseline = PeakKiB();
+    const long residentBefore = ResidentKiB();
 
     QElapsedTimer timer;
     timer.start();
@@ -48,8 +63,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const qint64 ms = timer.elapsed();
 
-    std::printf("entries=%d log_lines=%d time_ms=%lld baseline_kib=%ld peak_kib=%ld\n",
-                Unit1::Table().EntryCount(), Form1->LBLog->Count(), static_cast<long long>(ms),
-                baseline, PeakKiB());
+    const int entries = Unit1::Table().EntryCount();
+    const int logLines = Form1->LBLog->Count();
+    const long peak = PeakKiB();
+    // What Clear gives back: the resident size after it, against before the Load.
+    Form1->AClear->Execute();
+    QApplication::processEvents();
+    std::printf("entries=%d log_lines=%d time_ms=%lld baseline_kib=%ld peak_kib=%ld "
+                "resident_before_kib=%ld resident_after_clear_kib=%ld\n",
+                entries, logLines, static_cast<long long>(ms), baseline, peak, residentBefore,
+                ResidentKiB());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -100,6 +101,10 @@ void TForm1::AClearExecute(TObject*) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
     ShowTableAs(*this, text::Encoding::Utf8());
+    // A large table is freed as millions of small blocks, which the allocator
+    // keeps for the process unless asked to give them back: after a 194 MB
+    // table, 471 MB stayed resident through Clear and the next Load.
+    ::malloc_trim(0);
 }
 
 void TForm1::LBKeysClick(TObject*) {
