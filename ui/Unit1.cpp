@@ -7,6 +7,7 @@
 #include "ui/Unit1Form.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <malloc.h>
 #include <optional>
@@ -53,6 +54,14 @@ void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) 
     if (!encoding.IsUtf8())
         log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
 }
+// The save dialog starts where the user last opened or saved a table, as a
+// desktop's own dialogs start in the folder last used.
+void SaveNextTo(TForm1& form, const commands::Outcome& outcome) {
+    if (!outcome.fileName.empty()) {
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(outcome.fileName)));
+        form.SaveDialog1->SetInitialDir(file.absolutePath());
+    }
+}
 } // namespace
 
 EntryTable& Unit1::Table() {
@@ -88,13 +97,15 @@ void TForm1::LoadFile(const std::filesystem::path& fileName) {
 
 void TForm1::LoadChosen(FileNamePrompt& prompt) {
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
-    TakeEncodingOf(*this, commands::Load(table, keys, log, prompt), log);
+    const commands::Outcome loaded = commands::Load(table, keys, log, prompt);
+    SaveNextTo(*this, loaded);
+    TakeEncodingOf(*this, loaded, log);
 }
 
 void TForm1::ASaveResExecute(TObject*) {
     ui::ListBoxLines log(*LBLog);
     ui::DialogPrompt dialog(*SaveDialog1);
-    commands::Save(table, log, dialog);
+    SaveNextTo(*this, commands::Save(table, log, dialog));
 }
 
 void TForm1::AClearExecute(TObject*) {
@@ -149,6 +160,7 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
     ui::DialogPrompt dialog(*OpenDialog1);
     const bool wasEmpty = table.EntryCount() == 0;
     const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
+    SaveNextTo(*this, merged);
     if (!FileWasRead(merged))
         return;
     if (wasEmpty) {

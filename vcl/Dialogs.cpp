@@ -35,16 +35,19 @@ QStringList TOpenDialog::NameFilters(const QString& filter) {
     return result;
 }
 
-TOpenDialog::Start TOpenDialog::StartFor(const QString& fileName) {
+TOpenDialog::Start TOpenDialog::StartFor(const QString& fileName, const QString& initialDir) {
     static const QRegularExpression foreign(QStringLiteral(R"(^([A-Za-z]:|\\\\))"));
-    if (fileName.isEmpty())
-        return {QDir::currentPath(), QString()};
+    Start start{QDir::currentPath(), QString()};
     if (foreign.match(fileName).hasMatch()) {
         const qsizetype cut = fileName.lastIndexOf(QRegularExpression(QStringLiteral(R"([\\/])")));
-        return {QDir::currentPath(), fileName.mid(cut + 1)};
+        start.name = fileName.mid(cut + 1);
+    } else if (!fileName.isEmpty()) {
+        const QFileInfo info(QDir::current(), fileName);
+        start = {info.absolutePath(), info.fileName()};
     }
-    const QFileInfo info(QDir::current(), fileName);
-    return {info.absolutePath(), info.fileName()};
+    if (!initialDir.isEmpty())
+        start.folder = QFileInfo(QDir::current(), initialDir).absoluteFilePath();
+    return start;
 }
 
 QWidget* TOpenDialog::OwnerWindow() const {
@@ -79,7 +82,7 @@ bool TOpenDialog::Execute() {
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!filter_.isEmpty())
         dialog.setNameFilters(NameFilters(filter_));
-    const Start start = StartFor(fileName_);
+    const Start start = StartFor(fileName_, initialDir_);
     dialog.setDirectory(start.folder);
     if (!start.name.isEmpty()) {
         dialog.selectFile(start.name);

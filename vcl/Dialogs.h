@@ -31,6 +31,10 @@ public:
     void SetFilter(const QString& filter) { filter_ = filter; }
     // Empty: the platform's own title.
     void SetTitle(const QString& title) { title_ = title; }
+    // The folder Execute() starts in, FileName's own folder or not; empty:
+    // FileName's folder, or the working folder while there is no FileName.
+    QString InitialDir() const { return initialDir_; }
+    void SetInitialDir(const QString& folder) { initialDir_ = folder; }
 
     // For tests: the next Execute() gives this answer at once instead of
     // showing the dialog. Answers queue up, one per Execute().
@@ -40,14 +44,14 @@ public:
 
     // Qt's name filters for a filter of this form.
     static QStringList NameFilters(const QString& filter);
-    // The folder and the name the dialog starts with for this FileName. A name
-    // in another platform's form ("C:\dir\name.txt", "\\server\share\x")
-    // offers its last part in the working folder.
+    // The folder and the name the dialog starts with for this FileName and
+    // InitialDir. A name in another platform's form ("C:\dir\name.txt",
+    // "\\server\share\x") offers its last part in the working folder.
     struct Start {
         QString folder;
         QString name;
     };
-    static Start StartFor(const QString& fileName);
+    static Start StartFor(const QString& fileName, const QString& initialDir = QString());
 
 protected:
     enum class Kind { Open, Save };
@@ -60,6 +64,7 @@ private:
     QString fileName_;
     QString filter_;
     QString title_;
+    QString initialDir_;
     std::deque<std::optional<QString>> answers_;
 };
 

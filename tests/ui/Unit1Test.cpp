@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -294,6 +295,45 @@ TEST_F(MainWindow, Dialogs_StartWithTheirStoredSettings) {
     const Shown save = shown(Form1->SaveDialog1);
     EXPECT_EQ(save.title, plain.windowTitle());
     EXPECT_EQ(save.filters, plain.nameFilters());
+}
+
+// The save dialog opens where the table was opened, then where the last
+// save went, with no name offered until one was chosen in it.
+TEST_F(MainWindow, SaveDialog_StartsInTheFolderOfTheLastFileOpenedOrSaved) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "saved");
+    WriteBytes(dir / "t.txt", "A#1#\r\n");
+    ShowAndActivate();
+    struct Seen {
+        QString folder;
+        QString name;
+    };
+    const auto save = [](const QString& answer) {
+        Seen seen;
+        WhenModalShows<QFileDialog>([&seen, answer](QFileDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.folder = d->directory().absolutePath();
+            seen.name = edit->text();
+            if (answer.isEmpty()) {
+                d->reject();
+            } else {
+                edit->setText(answer);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        Form1->ASaveRes->Execute();
+        return seen;
+    };
+    const QString folder = QString::fromStdString(dir.Path().string());
+    Form1->OpenDialog1->AnswerNextWith(folder + QStringLiteral("/t.txt"));
+    Form1->ALoadRes->Execute();
+    const Seen first = save(folder + QStringLiteral("/saved/out.txt"));
+    EXPECT_EQ(first.folder, folder);
+    EXPECT_EQ(first.name, QString());
+    EXPECT_TRUE(std::filesystem::exists(dir / "saved" / "out.txt"));
+    const Seen second = save(QString());
+    EXPECT_EQ(second.folder, folder + QStringLiteral("/saved"));
+    EXPECT_EQ(second.name, QStringLiteral("out.txt"));
 }
 
 // ---- Keyboard ----

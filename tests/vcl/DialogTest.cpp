@@ -65,6 +65,17 @@ TEST(DialogStart, ForeignNamesOfferTheirLastPartInTheWorkingFolder) {
     }
 }
 
+TEST(DialogStart, InitialDirIsTheFolderWhateverTheFileName) {
+    const QString cwd = QDir::currentPath();
+    const TOpenDialog::Start none = TOpenDialog::StartFor(QString(), QStringLiteral("/srv/x"));
+    EXPECT_EQ(none.folder, QStringLiteral("/srv/x"));
+    EXPECT_EQ(none.name, QString());
+    const TOpenDialog::Start named =
+        TOpenDialog::StartFor(QStringLiteral("/a/t.txt"), QStringLiteral("rel"));
+    EXPECT_EQ(named.folder, cwd + QStringLiteral("/rel"));
+    EXPECT_EQ(named.name, QStringLiteral("t.txt"));
+}
+
 class RealDialog : public ::testing::Test {
 protected:
     TForm form_{nullptr};
