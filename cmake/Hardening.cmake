@@ -3,7 +3,7 @@
 # start. Not with the sanitizers or fuzzers, whose run-time libraries clash
 # with fortified calls, and _FORTIFY_SOURCE only where the compiler
 # optimises: without optimisation it does nothing but warn.
-if(RM_SANITIZE OR RM_FUZZ)
+if(RM_SANITIZE OR RM_FUZZ OR NOT RM_HARDENING)
     return()
 endif()
 

@@ -12,7 +12,7 @@ APP_PACKAGES=(
 )
 
 # What building the Debian packages and checking them needs besides.
-PACKAGING_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
+PACKAGING_PACKAGES=(dpkg-dev debhelper file lintian appstream desktop-file-utils)
 
 # ... and to build, test and package everything.
 PACKAGES=(
