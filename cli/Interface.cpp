@@ -26,11 +26,11 @@ constexpr std::array<std::string_view, 2> StatusExamples = {
 };
 constexpr std::array<std::string_view, 2> UpdateExamples = {
     "resmerge update --source en.txt fr.txt -o fr.txt",
-    "resmerge update --source en.txt --previous-source en.old.txt --reset-changed fr.txt -o fr.txt",
+    "resmerge update --source en.txt --previous-source old.txt fr.txt -o fr.txt",
 };
 constexpr std::array<std::string_view, 2> PoExportExamples = {
     "resmerge po export --source en.txt fr.txt -o fr.po",
-    "resmerge po export --source en.txt --previous-source en.old.txt fr.txt -o fr.po",
+    "resmerge po export --source en.txt --previous-source old.txt fr.txt -o fr.po",
 };
 constexpr std::array<std::string_view, 2> PoImportExamples = {
     "resmerge po import fr.po -o fr.txt",
@@ -98,7 +98,7 @@ constexpr std::array CommandTable = {
     CommandInfo{
         "update",
         InUpdate,
-        "--source SRC [--previous-source OLD] TABLE -o OUT",
+        "--source SRC TABLE -o OUT",
         "Bring TABLE up to the source table SRC: keep its records, add the keys it "
         "lacks with the source's value, report changed and obsolete keys.",
         "Keeps every record of TABLE as it is and in its order, then adds every key of "

@@ -127,8 +127,9 @@ void AppendEntry(std::string& out, const Entry& e, const Charset& charset) {
     else if (value.empty() && !e.source.empty())
         out += "#. " + std::string(po::EmptyOnPurpose) + "\n";
     // An untranslated value is an empty msgstr: PO editors show it to do.
-    const std::string_view str = value == e.source ? std::string_view() : value;
-    if (e.previous != nullptr && !str.empty()) {
+    // Not in an obsolete entry, which gettext's tools drop when untranslated.
+    const std::string_view str = value == e.source && !e.obsolete ? std::string_view() : value;
+    if (e.previous != nullptr && !str.empty() && !e.obsolete) {
         out += "#, fuzzy\n";
         po::AppendString(out, "#| ", "msgid", *e.previous, charset);
     }
