@@ -34,7 +34,7 @@ public:
 
     void CheckText(const std::string& file, const KeyedRecord& record) {
         for (const bool isKey : {true, false}) {
-            const std::string& text = isKey ? record.key : record.value;
+            const std::string_view text = isKey ? record.key : record.value;
             const std::string what =
                 isKey ? "the key " + Shown(record.key) : "the value of " + Shown(record.key);
             if (text.find('\0') != std::string::npos)
@@ -113,10 +113,40 @@ void AppendHeader(std::string& out, const PoExportOptions& options, const Charse
 struct Entry {
     const KeyedRecord* record; // the table's, or the source's for a missing key
     std::string_view source;   // the msgid
-    const std::string* previous = nullptr;
+    const std::string_view* previous = nullptr;
     bool obsolete = false;
     bool missing = false;
 };
+
+// Hands each entry of the PO file to fn, in order: the table's keys (the
+// first record of each), then the keys only the source has.
+template <typename Fn>
+void ForEachEntry(const KeyedTable& table, const KeyedTable& source, const KeyedTable& previous,
+                  Fn&& fn) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table.IsFirst(i))
+            continue;
+        const KeyedRecord& r = table[i];
+        Entry e{&r, r.value};
+        if (const KeyedRecord* now = source.Find(r.key)) {
+            e.source = now->value;
+            const KeyedRecord* before = previous.Find(r.key);
+            if (before != nullptr && before->value != now->value)
+                e.previous = &before->value;
+        } else {
+            // Obsolete: the text it was translated from, where known.
+            e.obsolete = true;
+            if (const KeyedRecord* before = previous.Find(r.key))
+                e.source = before->value;
+        }
+        fn(e);
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const KeyedRecord& r = source[i];
+        if (source.IsFirst(i) && table.Find(r.key) == nullptr)
+            fn(Entry{&r, r.value, nullptr, false, true});
+    }
+}
 
 void AppendEntry(std::string& out, const Entry& e, const Charset& charset) {
     const std::string_view value = e.missing ? std::string_view() : e.record->value;
@@ -138,30 +168,48 @@ void AppendEntry(std::string& out, const Entry& e, const Charset& charset) {
     po::AppendString(out, prefix, "msgstr", str, charset);
 }
 
-bool WritePo(const std::string& bytes, const std::string& output) {
-    if (output == "-") {
-        Out().Write(bytes);
-        return FinishStandardOutput();
-    }
-    const std::string name = ShownName(output);
-    ResourceWriter writer;
-    if (!writer.Open(output)) {
-        Message(name + ": cannot open for writing: " + writer.ErrorText());
+// Where the PO file goes: standard output, or a file saved with the care a
+// table is saved with. Taken in pieces, so that the whole file is never
+// held at once.
+class PoOutput {
+public:
+    explicit PoOutput(const std::string& output)
+        : output_(output), name_(ShownName(output)), toStdout_(output == "-") {}
+
+    bool Open() {
+        if (toStdout_ || writer_.Open(output_))
+            return true;
+        Message(name_ + ": cannot open for writing: " + writer_.ErrorText());
         return false;
     }
-    writer.WriteText(bytes);
-    if (!writer.Close()) {
-        Message(name +
-                (writer.Damaged() ? ": writing failed midway, the file may be damaged: "
-                                  : ": writing failed: ") +
-                ReasonText(writer.ErrorText()) +
-                (writer.Damaged() ? "" : "; the file is unchanged"));
-        return false;
+    void Write(std::string_view bytes) {
+        if (toStdout_)
+            Out().Write(bytes);
+        else
+            writer_.WriteText(bytes);
     }
-    if (!writer.WarningText().empty())
-        Message(name + ": written, but " + writer.WarningText());
-    return true;
-}
+    bool Close() {
+        if (toStdout_)
+            return FinishStandardOutput();
+        if (!writer_.Close()) {
+            Message(name_ +
+                    (writer_.Damaged() ? ": writing failed midway, the file may be damaged: "
+                                       : ": writing failed: ") +
+                    ReasonText(writer_.ErrorText()) +
+                    (writer_.Damaged() ? "" : "; the file is unchanged"));
+            return false;
+        }
+        if (!writer_.WarningText().empty())
+            Message(name_ + ": written, but " + writer_.WarningText());
+        return true;
+    }
+
+private:
+    const std::string& output_;
+    std::string name_;
+    bool toStdout_;
+    ResourceWriter writer_;
+};
 
 } // namespace
 
@@ -187,44 +235,24 @@ int PoExport(const PoExportOptions& options) {
         named ? *named : Charset::OfTable(table.utf8 && source.utf8 && previous.utf8);
 
     Refusals refusals(charset);
-    std::vector<Entry> entries;
-    entries.reserve(table.records.size() + source.records.size());
-    for (std::size_t i = 0; i < table.records.size(); ++i) {
-        const KeyedRecord& r = table.records[i];
+    // Two passes over the entries, made as they are needed rather than
+    // kept: the first finds what cannot be written, the second writes.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const KeyedRecord& r = table[i];
         if (!table.IsFirst(i)) {
             const KeyedRecord& first = *table.Find(r.key);
             refusals.Add(Where(table.given, r.line) + "the key " + Shown(r.key) +
                          " stands twice, first at " + Where(table.given, first.line) +
                          "a PO file holds a key once");
-            continue;
         }
-        refusals.CheckText(table.given, r);
-        Entry e{&r, r.value};
-        if (const KeyedRecord* now = source.Find(r.key)) {
-            e.source = now->value;
-            const KeyedRecord* before = previous.Find(r.key);
-            if (before != nullptr && before->value != now->value) {
-                e.previous = &before->value;
-                refusals.CheckText(previous.given, *before);
-            }
-        } else {
-            // Obsolete: the text it was translated from, where known.
-            e.obsolete = true;
-            if (const KeyedRecord* before = previous.Find(r.key)) {
-                e.source = before->value;
-                refusals.CheckText(previous.given, *before);
-            }
-        }
-        entries.push_back(e);
     }
-    for (std::size_t i = 0; i < source.records.size(); ++i) {
-        const KeyedRecord& r = source.records[i];
-        if (!source.IsFirst(i))
-            continue;
-        refusals.CheckText(source.given, r);
-        if (table.Find(r.key) == nullptr)
-            entries.push_back({&r, r.value, nullptr, false, true});
-    }
+    ForEachEntry(table, source, previous, [&](const Entry& e) {
+        refusals.CheckText(e.missing ? source.given : table.given, *e.record);
+        if (e.previous != nullptr || (e.obsolete && e.source.data() != e.record->value.data()))
+            refusals.CheckText(previous.given, *previous.Find(e.record->key));
+        if (!e.missing && !e.obsolete)
+            refusals.CheckText(source.given, *source.Find(e.record->key));
+    });
     if (!refusals.Lines().empty()) {
         for (const std::string& line : refusals.Lines())
             Err().Line(line);
@@ -234,10 +262,18 @@ int PoExport(const PoExportOptions& options) {
         return ExitFailed;
     }
 
+    PoOutput po(options.output);
+    if (!options.dryRun && !po.Open())
+        return ExitFailed;
     std::string out;
     AppendHeader(out, options, charset);
-    for (const Entry& e : entries) {
+    ForEachEntry(table, source, previous, [&](const Entry& e) {
         AppendEntry(out, e, charset);
+        if (out.size() >= 64 * 1024) {
+            if (!options.dryRun)
+                po.Write(out);
+            out.clear();
+        }
         const bool translated =
             !e.missing && !e.record->value.empty() && e.record->value != e.source;
         if (translated && !e.obsolete && !e.source.empty() &&
@@ -246,10 +282,11 @@ int PoExport(const PoExportOptions& options) {
             Err().Line(Where(table.given, e.record->line) + "warning: " + Shown(e.record->key) +
                        ": the source text and the value differ in a trailing line break, which "
                        "msgfmt rejects");
-    }
+    });
     if (options.dryRun)
         return ExitOk;
-    return WritePo(out, options.output) ? ExitOk : ExitFailed;
+    po.Write(out);
+    return po.Close() ? ExitOk : ExitFailed;
 }
 
 } // namespace resmerge

@@ -32,10 +32,22 @@ void AppendOctal(std::string& out, unsigned char c) {
     out += static_cast<char>('0' + (c & 7));
 }
 
+constexpr bool IsPlain(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && c != '\\' && c != '"';
+}
+
 // One line of a string, quoted, its characters escaped where PO wants it.
 void AppendQuoted(std::string& out, std::string_view text, const Charset& charset) {
     out += '"';
     while (!text.empty()) {
+        // Most text is printable ASCII that goes as it is: take it by runs.
+        std::size_t plain = 0;
+        while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain])))
+            ++plain;
+        out.append(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty())
+            break;
         // A double-byte character goes as it is, whatever its second byte:
         // in CP932 a trail byte 0x5C is no backslash.
         const std::size_t n = std::max<std::size_t>(charset.CharLength(text), 1);
@@ -142,6 +154,10 @@ std::size_t Charset::CharLength(std::string_view bytes) const {
 
 std::size_t Charset::FirstInvalid(std::string_view bytes) const {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80 && (IsUtf8() || table_->AsciiSame())) {
+            ++i;
+            continue;
+        }
         const std::size_t n = CharLength(bytes.substr(i));
         if (n == 0)
             return i;

@@ -26,18 +26,18 @@ Counts Measure(const KeyedTable& source, const KeyedTable& table, bool listed) {
     Counts counts;
     counts.file = table.given;
     const std::string name = ShownName(table.given);
-    std::vector<bool> present(source.records.size(), false);
-    for (std::size_t i = 0; i < table.records.size(); ++i) {
+    std::vector<bool> present(source.size(), false);
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (!table.IsFirst(i))
             continue;
-        const KeyedRecord& record = table.records[i];
+        const KeyedRecord& record = table[i];
         const long at = source.IndexOf(record.key);
         const char* state = "obsolete";
         if (at < 0) {
             ++counts.obsolete;
         } else {
             present[static_cast<std::size_t>(at)] = true;
-            const bool same = source.records[static_cast<std::size_t>(at)].value == record.value;
+            const bool same = source[static_cast<std::size_t>(at)].value == record.value;
             ++(same ? counts.untranslated : counts.translated);
             state = same ? "untranslated" : "translated";
         }
@@ -46,13 +46,13 @@ Counts Measure(const KeyedTable& source, const KeyedTable& table, bool listed) {
                        Shown(record.key));
     }
     const std::string sourceName = ShownName(source.given);
-    for (std::size_t i = 0; i < source.records.size(); ++i) {
+    for (std::size_t i = 0; i < source.size(); ++i) {
         if (present[i] || !source.IsFirst(i))
             continue;
         ++counts.missing;
         if (listed)
-            Out().Line(sourceName + ":" + std::to_string(source.records[i].line) + ": missing in " +
-                       name + ": " + Shown(source.records[i].key));
+            Out().Line(sourceName + ":" + std::to_string(source[i].line) + ": missing in " + name +
+                       ": " + Shown(source[i].key));
     }
     return counts;
 }
