@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,27 +46,43 @@ std::optional<Charset> CharsetOfHeader(const std::string& header) {
     return Charset::Named(header.substr(from, end == std::string::npos ? end : end - from));
 }
 
-bool ReadAll(const std::string& path, std::string& bytes, std::string& error) {
-    struct stat info {};
-    const int fd = OpenRegularFile(path.c_str(), info, error);
-    if (fd < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(bytes.size() + 64 * 1024);
-        const ssize_t n = ReadSome(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) {
-            if (n < 0)
-                error = SystemMessage(errno);
-            ::close(fd);
-            bytes.resize(got);
-            return n == 0;
-        }
-        got += static_cast<std::size_t>(n);
+// The PO file's bytes, mapped and read in at once: a PO file is read once
+// from end to end, and page by page the faults of a copy would cost more
+// than the read.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (size_ > 0)
+            ::munmap(data_, size_);
     }
-}
+
+    bool Open(const std::string& path, std::string& error) {
+        struct stat info {};
+        const int fd = OpenRegularFile(path.c_str(), info, error);
+        if (fd < 0)
+            return false;
+        size_ = static_cast<std::size_t>(info.st_size);
+        if (size_ > 0) {
+            data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (data_ == MAP_FAILED) {
+                error = SystemMessage(errno);
+                size_ = 0;
+            }
+        }
+        ::close(fd);
+        return error.empty();
+    }
+    std::string_view Bytes() const {
+        return size_ == 0 ? std::string_view() : std::string_view(static_cast<char*>(data_), size_);
+    }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // Reads the entries of a PO file in order, as gettext's tools write them.
 class PoParser {
@@ -182,8 +199,8 @@ int PoImport(const PoImportOptions& options) {
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
     std::string error;
     const Input input = ResolveInput(options.po, error);
-    std::string bytes;
-    if (!error.empty() || !ReadAll(input.path, bytes, error)) {
+    MappedFile file;
+    if (!error.empty() || !file.Open(input.path, error)) {
         Message(poName + ": cannot read: " + error + notWritten);
         return ExitFailed;
     }
@@ -193,7 +210,7 @@ int PoImport(const PoImportOptions& options) {
     long noRoom = 0;
     {
         EntryTable::Fill fill(table);
-        PoParser parser(bytes, options.po);
+        PoParser parser(file.Bytes(), options.po);
         PoEntry entry;
         bool first = true;
         while (parser.Next(entry)) {
