@@ -1,6 +1,7 @@
 // resmerge as a user runs it, a whole process per iteration: start-up, Load
 // of a 5,000-entry table, Load-and-merge of 10,000 new keys (half of them
-// fit), Save. bench/resmerge_vs_tools sets it beside a floor, awk and Python.
+// fit), Save; and the translators' update, po export and po import beside a
+// merge of the same files. bench/resmerge_vs_tools sets it beside a floor, awk and Python.
 //
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -38,6 +39,51 @@ void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {
     }
 }
 
+// A translated table of 9,500 keys and its source of 10,000, the same keys
+// with other texts: what update and the PO commands are measured on, beside
+// a merge of the same two files. update should cost at most 1.5 times the
+// merge, po export and po import at most twice.
+struct Translation {
+    fs::path source = bench::ScratchDir() / "source10k.txt";
+    fs::path table = bench::ScratchDir() / "table9500.txt";
+    fs::path po = bench::ScratchDir() / "table9500.po";
+    fs::path out = bench::ScratchDir() / "out.txt";
+    Translation() {
+        testing_support::WriteBytes(source, samples::WordTable(10'000, 40, "KEY"));
+        testing_support::WriteBytes(table, samples::WordTable(9'500, 44, "KEY"));
+        RunResmerge({"po", "export", "--source", source, table, "-o", po});
+    }
+};
+
+void RunEach(benchmark::State& state, const std::vector<std::string>& args) {
+    for (auto _ : state) {
+        if (RunResmerge(args) != 0) {
+            state.SkipWithError("resmerge failed");
+            break;
+        }
+    }
+}
+
+void BM_TranslationMerge(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"-q", "merge", t.table, t.source, "-o", t.out});
+}
+
+void BM_TranslationUpdate(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"-q", "update", "--source", t.source, t.table, "-o", t.out});
+}
+
+void BM_TranslationPoExport(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"po", "export", "--source", t.source, t.table, "-o", t.out});
+}
+
+void BM_TranslationPoImport(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"po", "import", t.po, "-o", t.out});
+}
+
 void BM_ResmergeStartUp(benchmark::State& state) {
     for (auto _ : state) {
         if (RunResmerge({"--version"}) != 0) {
@@ -50,6 +96,10 @@ void BM_ResmergeStartUp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ResmergeMergeNewKeysIntoHalfFullTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationPoExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationPoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResmergeStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

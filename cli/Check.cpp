@@ -2,7 +2,6 @@
 // per line in the FILE:LINE: form that editors and CI parse, or as JSON.
 
 #include "cli/Escaping.h"
-#include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 #include "commands/SaveCheck.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace resmerge {
@@ -38,14 +38,12 @@ struct FileReport {
 FileReport Examine(const std::string& given) {
     FileReport report;
     report.file = given;
-    std::string error;
-    const Input input = ResolveInput(given, error);
-    if (!error.empty()) {
-        report.error = "cannot read standard input: " + error;
-        return report;
-    }
+    // Standard input is read as it comes, not copied whole first: a check
+    // keeps keys and line numbers only, so a stream of any length costs the
+    // memory of its keys.
     ResourceReader reader;
-    if (!reader.Open(input.path)) {
+    const bool opened = given == "-" ? reader.OpenStream(STDIN_FILENO) : reader.Open(given);
+    if (!opened) {
         report.error = "cannot open for reading: " + reader.ErrorText();
         return report;
     }
@@ -127,15 +125,16 @@ bool Failing(const FileReport& report) {
 }
 
 void PrintText(const FileReport& report, Verbosity verbosity) {
+    const std::string file = ShownName(report.file);
     if (!report.error.empty())
-        Message(report.file + ": " + report.error);
+        Message(file + ": " + report.error);
     for (const Finding& f : report.findings) {
         if (f.note && verbosity == Verbosity::Quiet)
             continue;
-        Out().Line(report.file + ":" + std::to_string(f.line) + ": " + f.message);
+        Out().Line(file + ":" + std::to_string(f.line) + ": " + f.message);
     }
     if (verbosity == Verbosity::Verbose && report.error.empty()) {
-        Message(report.file + ": " + std::to_string(report.stored) + " of " +
+        Message(file + ": " + std::to_string(report.stored) + " of " +
                 std::to_string(report.records) + " records with a key would be stored; " +
                 (report.firstNonUtf8Line == 0
                      ? std::string("UTF-8")
@@ -183,7 +182,7 @@ int Check(const CheckOptions& options) {
         failing = failing || Failing(report);
         if (options.json) {
             if (!report.error.empty())
-                Message(report.file + ": " + report.error);
+                Message(ShownName(report.file) + ": " + report.error);
             reports.push_back(std::move(report));
         } else {
             PrintText(report, options.verbosity);

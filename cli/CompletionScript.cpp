@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,16 +55,38 @@ int main(int argc, char** argv) {
             throw std::runtime_error(std::string("cannot read ") + argv[1]);
         std::string text = buffer.str();
 
-        std::string names, pattern, cases;
+        // A command of two words ("po export") is offered as its group's
+        // word first, then its own; before its second word the group takes
+        // what may stand before any command.
+        std::string names, pattern, groupPattern, cases, groupCases;
+        std::map<std::string, std::string> groups; // "po" -> "export import"
         for (const CommandInfo& c : Commands()) {
-            names += (names.empty() ? "" : " ") + std::string(c.name);
-            pattern += (pattern.empty() ? "" : " | ") + std::string(c.name);
-            cases += Case(std::string(c.name), c.place);
+            const std::string name(c.name);
+            const std::size_t space = name.find(' ');
+            if (space == std::string::npos) {
+                names += (names.empty() ? "" : " ") + name;
+                pattern += (pattern.empty() ? "" : " | ") + name;
+            } else {
+                std::string& words = groups[name.substr(0, space)];
+                words += (words.empty() ? "" : " ") + name.substr(space + 1);
+            }
+            cases += Case("\"" + name + "\"", c.place);
+        }
+        for (const auto& [group, words] : groups) {
+            names += " " + group;
+            groupPattern += (groupPattern.empty() ? "" : " | ") + group;
+            cases += Case(group, BeforeCommand);
+            groupCases += "        " + group + ")\n            COMPREPLY=($(compgen -W \"" + words +
+                          "\" -- \"$cur\"))\n            return\n            ;;\n";
         }
         cases += Case("\"\"", BeforeCommand);
         cases.pop_back(); // the template's line ends it
+        if (!groupCases.empty())
+            groupCases.pop_back();
         Replace(text, "@COMMAND_PATTERN@", pattern);
+        Replace(text, "@GROUP_PATTERN@", groupPattern.empty() ? "\"\"" : groupPattern);
         Replace(text, "@OPTION_CASES@", cases);
+        Replace(text, "@GROUP_CASES@", groupCases);
         Replace(text, "@COMMANDS@", names);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -29,12 +29,12 @@ bool ReadEntries(const std::string& given, std::vector<Entry>& entries) {
     std::string error;
     const Input input = ResolveInput(given, error);
     if (!error.empty()) {
-        Message(given + ": cannot read standard input: " + error);
+        Message(ShownName(given) + ": cannot read standard input: " + error);
         return false;
     }
     ResourceReader reader;
     if (!reader.Open(input.path)) {
-        Message(given + ": cannot open for reading: " + reader.ErrorText());
+        Message(ShownName(given) + ": cannot open for reading: " + reader.ErrorText());
         return false;
     }
     while (!reader.AtEnd()) {
@@ -44,7 +44,7 @@ bool ReadEntries(const std::string& given, std::vector<Entry>& entries) {
                                static_cast<long>(record.KeyLine)});
     }
     if (reader.Failed()) {
-        Message(given + ": reading failed: " + reader.ErrorText());
+        Message(ShownName(given) + ": reading failed: " + reader.ErrorText());
         return false;
     }
     return true;
@@ -100,35 +100,37 @@ int Diff(const DiffOptions& options) {
     const std::vector<bool> kept = InOrder(pairedBIndex);
 
     bool different = false;
-    const auto at = [](const std::string& file, long line) {
-        return file + ":" + std::to_string(line) + ": ";
+    const std::string nameA = ShownName(options.a);
+    const std::string nameB = ShownName(options.b);
+    const auto at = [](const std::string& shownFile, long line) {
+        return shownFile + ":" + std::to_string(line) + ": ";
     };
     std::size_t pair = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const Entry& ea = a[i];
         different = different || pairOfA[i] < 0;
         if (pairOfA[i] < 0) {
-            Out().Line(at(options.a, ea.line) + "only in " + options.a + ": " + Shown(ea.key));
+            Out().Line(at(nameA, ea.line) + "only in " + nameA + ": " + Shown(ea.key));
             continue;
         }
         const Entry& eb = b[static_cast<std::size_t>(pairOfA[i])];
         if (ea.value != eb.value) {
             different = true;
-            Out().Line(at(options.a, ea.line) + "changed in " + options.b + ":" +
-                       std::to_string(eb.line) + ": " + Shown(ea.key) + ": \"" +
-                       Shown(ea.value, true) + "\" -> \"" + Shown(eb.value, true) + "\"");
+            Out().Line(at(nameA, ea.line) + "changed in " + nameB + ":" + std::to_string(eb.line) +
+                       ": " + Shown(ea.key) + ": \"" + Shown(ea.value, true) + "\" -> \"" +
+                       Shown(eb.value, true) + "\"");
         }
         if (!kept[pair++]) {
             different = true;
-            Out().Line(at(options.a, ea.line) + "moved to " + options.b + ":" +
-                       std::to_string(eb.line) + ": " + Shown(ea.key));
+            Out().Line(at(nameA, ea.line) + "moved to " + nameB + ":" + std::to_string(eb.line) +
+                       ": " + Shown(ea.key));
         }
     }
     for (std::size_t j = 0; j < b.size(); ++j) {
         if (pairedB[j])
             continue;
         different = true;
-        Out().Line(at(options.b, b[j].line) + "only in " + options.b + ": " + Shown(b[j].key));
+        Out().Line(at(nameB, b[j].line) + "only in " + nameB + ": " + Shown(b[j].key));
     }
     if (!FinishStandardOutput())
         return ExitTrouble;

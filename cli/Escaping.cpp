@@ -51,6 +51,17 @@ std::string Shown(std::string_view bytes, bool quoted) {
     return out;
 }
 
+std::string ShownName(std::string_view name) {
+    std::string out;
+    for (const char c : Shown(name)) {
+        if (c == ':')
+            AppendEscaped(out, static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string JsonString(std::string_view bytes) {
     return JsonText(Shown(bytes));
 }

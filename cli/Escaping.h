@@ -13,6 +13,10 @@ namespace resmerge {
 // for text shown between quotes.
 std::string Shown(std::string_view bytes, bool quoted = false);
 
+// A file name as Shown() gives it, with ':' as "\x3A" besides: a name then
+// cannot end early and pose as the FILE:LINE: of a finding.
+std::string ShownName(std::string_view name);
+
 // A JSON string literal, quotes included, of the text Shown() gives: valid
 // UTF-8 whatever the bytes were.
 std::string JsonString(std::string_view bytes);

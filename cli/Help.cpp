@@ -144,8 +144,18 @@ std::string CommandHelp(const CommandInfo& c) {
 } // namespace
 
 std::string HelpText(std::string_view command) {
-    const CommandInfo* c = FindCommand(command);
-    return c ? CommandHelp(*c) : ProgramHelp();
+    if (const CommandInfo* c = FindCommand(command))
+        return CommandHelp(*c);
+    if (!IsCommandGroup(command))
+        return ProgramHelp();
+    // A group ("po") alone: the help of each of its commands.
+    std::string out;
+    for (const CommandInfo& c : Commands()) {
+        if (c.name.size() > command.size() && c.name.starts_with(command) &&
+            c.name[command.size()] == ' ')
+            out += (out.empty() ? "" : "\n") + CommandHelp(c);
+    }
+    return out;
 }
 
 } // namespace resmerge

@@ -20,6 +20,23 @@ constexpr std::array<std::string_view, 2> DiffExamples = {
     "git show HEAD:fr.txt | resmerge diff - fr.txt",
 };
 
+constexpr std::array<std::string_view, 2> StatusExamples = {
+    "resmerge status --source en.txt fr.txt de.txt",
+    "resmerge status --json --fail-on-missing --source en.txt fr.txt",
+};
+constexpr std::array<std::string_view, 2> UpdateExamples = {
+    "resmerge update --source en.txt fr.txt -o fr.txt",
+    "resmerge update --source en.txt --previous-source old.txt fr.txt -o fr.txt",
+};
+constexpr std::array<std::string_view, 2> PoExportExamples = {
+    "resmerge po export --source en.txt fr.txt -o fr.po",
+    "resmerge po export --source en.txt --previous-source old.txt fr.txt -o fr.po",
+};
+constexpr std::array<std::string_view, 2> PoImportExamples = {
+    "resmerge po import fr.po -o fr.txt",
+    "resmerge po import --drop-obsolete fr.po -o fr.txt",
+};
+
 constexpr std::array CommandTable = {
     CommandInfo{
         "merge",
@@ -64,18 +81,111 @@ constexpr std::array CommandTable = {
         "they differ, 2 on trouble.",
         DiffExamples,
     },
+    CommandInfo{
+        "status",
+        InStatus,
+        "--source SRC TABLE...",
+        "Count the keys of each translated TABLE: translated, untranslated, missing and "
+        "obsolete against the source table SRC.",
+        "Compares each TABLE with the source table SRC, key by key (the first record of "
+        "a key counts), and prints one line per TABLE on standard output: the keys "
+        "translated (the value differs from the source's), untranslated (the same "
+        "value), missing (in SRC, not in TABLE) and obsolete (in TABLE, not in SRC).\n\n"
+        "With -v, every key is listed before the counts as FILE:LINE: state: KEY, a "
+        "missing key at its line in SRC.",
+        StatusExamples,
+    },
+    CommandInfo{
+        "update",
+        InUpdate,
+        "--source SRC TABLE -o OUT",
+        "Bring TABLE up to the source table SRC: keep its records, add the keys it "
+        "lacks with the source's value, report changed and obsolete keys.",
+        "Keeps every record of TABLE as it is and in its order, then adds every key of "
+        "SRC that TABLE lacks, with the source's value, in the order of SRC (the first "
+        "record of a key wins), and saves to OUT, which may be TABLE itself, as merge "
+        "does.\n\n"
+        "A key of TABLE that SRC no longer has is obsolete: it stays unless "
+        "--drop-obsolete, and is told as FILE:LINE: obsolete: KEY. With "
+        "--previous-source, a key whose source value differs between OLD and SRC is "
+        "told as FILE:LINE: source changed: KEY. One line of counts follows: keys new, "
+        "changed, obsolete and unchanged.",
+        UpdateExamples,
+    },
+    CommandInfo{
+        "po export",
+        InPoExport,
+        "--source SRC TABLE -o FILE.po",
+        "Write TABLE as a gettext PO file for translators: msgctxt the key, msgid the "
+        "source text, msgstr the translation.",
+        "Writes one PO entry per key of TABLE in its order, the key as msgctxt, the "
+        "value in SRC as msgid and the value in TABLE as msgstr (empty when it equals "
+        "the source's, so that PO editors show it to do); then the keys of SRC that "
+        "TABLE lacks, untranslated. Keys SRC lacks become obsolete entries (#~). With "
+        "--previous-source, an entry whose source text changed is marked fuzzy, its "
+        "old text given as #| msgid.\n\n"
+        "The PO file is in the table's encoding (UTF-8 when it is valid UTF-8, else the "
+        "code page of the locale) unless --encoding names another. A table holding a "
+        "NUL byte, bytes its encoding does not have, or a key twice is refused as "
+        "FILE:LINE: and nothing is written.",
+        PoExportExamples,
+    },
+    CommandInfo{
+        "po import",
+        InPoImport,
+        "FILE.po -o TABLE",
+        "Make a table of a PO file: msgctxt the key, msgstr the value, the source "
+        "text where msgstr is empty.",
+        "Reads FILE.po as po export writes it, and as gettext's tools write it back, "
+        "and saves a table to TABLE in the order of the PO file: each msgctxt is a key, "
+        "its msgstr the value, and an empty msgstr gives the source text (msgid), unless "
+        "the entry is marked empty on purpose. Entries for keys the table lacked are "
+        "taken only once translated; obsolete entries are taken unless --drop-obsolete. "
+        "The table is saved as merge saves.",
+        PoImportExamples,
+    },
 };
 
 // The rows of an option stand together, the rows for one command in the order
 // its help lists them; the program's help lists the rows for every command
 // first, then each command's own.
 constexpr std::array OptionTable = {
+    OptionInfo{OptionId::Source, '\0', "source", "SRC", InStatus | InPoExport,
+               "The source table: the original texts that each TABLE translates."},
+    OptionInfo{OptionId::Source, '\0', "source", "SRC", InUpdate,
+               "The source table to bring TABLE up to: its keys and their texts now."},
+    OptionInfo{OptionId::PreviousSource, '\0', "previous-source", "OLD", InUpdate,
+               "The source table TABLE was last brought up to: report each key whose "
+               "source text changed since."},
+    OptionInfo{OptionId::PreviousSource, '\0', "previous-source", "OLD", InPoExport,
+               "The source table TABLE was translated from: mark fuzzy each entry whose "
+               "source text changed since, with its old text."},
+    OptionInfo{OptionId::ResetChanged, '\0', "reset-changed", "", InUpdate,
+               "Give each key whose source text changed the new source text (needs "
+               "--previous-source)."},
+    OptionInfo{OptionId::DropObsolete, '\0', "drop-obsolete", "", InUpdate,
+               "Leave out the keys SRC no longer has."},
+    OptionInfo{OptionId::DropObsolete, '\0', "drop-obsolete", "", InPoImport,
+               "Leave out the obsolete (#~) entries."},
     OptionInfo{OptionId::Output, 'o', "output", "OUT", InMerge,
                "The file to write, which may be BASE itself; \"-\" writes the table to "
                "standard output."},
-    OptionInfo{OptionId::DryRun, 'n', "dry-run", "", InMerge,
+    OptionInfo{OptionId::Output, 'o', "output", "OUT", InUpdate,
+               "The file to write, which may be TABLE itself; \"-\" writes the table to "
+               "standard output."},
+    OptionInfo{OptionId::Output, 'o', "output", "FILE.po", InPoExport,
+               "The PO file to write; \"-\" writes it to standard output."},
+    OptionInfo{OptionId::Output, 'o', "output", "TABLE", InPoImport,
+               "The table to write; \"-\" writes it to standard output."},
+    OptionInfo{OptionId::Language, '\0', "language", "LANG", InPoExport,
+               "The Language of the PO header (fr, pt_BR); by default taken from the "
+               "name of TABLE."},
+    OptionInfo{OptionId::Encoding, '\0', "encoding", "CHARSET", InPoExport,
+               "The encoding of TABLE and of the PO file: UTF-8, or a Windows code page "
+               "(CP1251, Windows-1251 or 1251); by default the table's."},
+    OptionInfo{OptionId::DryRun, 'n', "dry-run", "", InMerge | InUpdate | InPoExport | InPoImport,
                "Read and report everything, write nothing."},
-    OptionInfo{OptionId::AllowFull, '\0', "allow-full", "", InMerge,
+    OptionInfo{OptionId::AllowFull, '\0', "allow-full", "", InMerge | InUpdate | InPoImport,
                "Write what fits when records find no room in the table; those left out "
                "are still counted."},
     OptionInfo{OptionId::FailOnConflict, '\0', "fail-on-conflict", "", InMerge,
@@ -84,15 +194,22 @@ constexpr std::array OptionTable = {
     OptionInfo{OptionId::Log, '\0', "log", "", InMerge,
                "Print on standard error, in order, every line the window would append to "
                "its log."},
+    OptionInfo{OptionId::FailOnMissing, '\0', "fail-on-missing", "", InStatus,
+               "Exit with status 1 when a TABLE lacks a key of SRC."},
     OptionInfo{OptionId::Json, '\0', "json", "", InCheck,
                "Print the findings as one JSON document (see JSON OUTPUT in resmerge(1))."},
+    OptionInfo{OptionId::Json, '\0', "json", "", InStatus,
+               "Print the counts as one JSON list (see JSON OUTPUT in resmerge(1))."},
     OptionInfo{OptionId::Quiet, 'q', "quiet", "", BeforeCommand,
                "Say less (see the options of each command); -q and -v exclude each other."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InMerge, "Print nothing but errors."},
+    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InMerge | InUpdate | InPoImport,
+               "Print nothing but errors."},
     OptionInfo{OptionId::Quiet, 'q', "quiet", "", InCheck,
                "Leave the notes out; findings and errors are still printed."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InDiff,
-               "Changes nothing: diff prints the same either way."},
+    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InDiff | InStatus,
+               "Changes nothing: the command prints the same either way."},
+    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InPoExport,
+               "Leave the warnings out; refusals and errors are still printed."},
     OptionInfo{OptionId::Verbose, 'v', "verbose", "", BeforeCommand,
                "Say more (see the options of each command)."},
     OptionInfo{OptionId::Verbose, 'v', "verbose", "", InMerge,
@@ -101,8 +218,12 @@ constexpr std::array OptionTable = {
     OptionInfo{OptionId::Verbose, 'v', "verbose", "", InCheck,
                "Also count the records of each file and name its encoding, on standard "
                "error."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InDiff,
-               "Changes nothing: diff prints the same either way."},
+    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InDiff | InPoExport | InPoImport,
+               "Changes nothing: the command prints the same either way."},
+    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InStatus,
+               "Also list every key as FILE:LINE: state: KEY before the counts."},
+    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InUpdate,
+               "Also print \"+ KEY\" for each key added."},
     OptionInfo{OptionId::Help, 'h', "help", "", Everywhere,
                "Print the help of the program, or of the command given: resmerge merge "
                "--help."},
@@ -110,15 +231,19 @@ constexpr std::array OptionTable = {
                "Print the version: resmerge " RM_VERSION "."},
 };
 
-constexpr std::array<std::string_view, 3> ProgramExamples = {
+constexpr std::array<std::string_view, 5> ProgramExamples = {
     "resmerge merge base.txt fr.txt -o merged.txt",
     "resmerge check --json base.txt fr.txt",
     "resmerge diff old.txt new.txt",
+    "resmerge status --source en.txt fr.txt de.txt",
+    "resmerge po export --source en.txt fr.txt -o fr.po",
 };
 
 constexpr ProgramText ProgramTable = {
     "Merges, checks and compares text resource tables (records KEY#value#, \"/\" "
-    "comment lines) the way the Resource Merger window reads and writes them.\n\n"
+    "comment lines) the way the Resource Merger window reads and writes them, and "
+    "keeps translated tables up to their source table, in PO files for translators "
+    "too.\n\n"
     "Options may stand before the command or anywhere after it; \"--\" ends them. "
     "\"-\" stands for standard input (once) or, after -o, standard output.",
     ProgramExamples,
@@ -145,6 +270,13 @@ const CommandInfo* FindCommand(std::string_view name) {
         if (c.name == name)
             return &c;
     return nullptr;
+}
+
+bool IsCommandGroup(std::string_view word) {
+    for (const CommandInfo& c : CommandTable)
+        if (c.name.size() > word.size() && c.name.starts_with(word) && c.name[word.size()] == ' ')
+            return true;
+    return false;
 }
 
 Place PlaceOf(std::string_view command) {

@@ -15,7 +15,12 @@ enum Place : unsigned {
     InMerge = 1u << 1,
     InCheck = 1u << 2,
     InDiff = 1u << 3,
-    Everywhere = BeforeCommand | InMerge | InCheck | InDiff,
+    InStatus = 1u << 4,
+    InUpdate = 1u << 5,
+    InPoExport = 1u << 6,
+    InPoImport = 1u << 7,
+    Everywhere =
+        BeforeCommand | InMerge | InCheck | InDiff | InStatus | InUpdate | InPoExport | InPoImport,
 };
 
 enum class OptionId {
@@ -28,10 +33,19 @@ enum class OptionId {
     AllowFull,
     FailOnConflict,
     Log,
-    Json
+    Json,
+    Source,
+    PreviousSource,
+    ResetChanged,
+    DropObsolete,
+    FailOnMissing,
+    Language,
+    Encoding
 };
 
 struct CommandInfo {
+    // One word, or a group and its command ("po export"): the words the
+    // command line gives, one argument each.
     std::string_view name;
     Place place;
     std::string_view operands;    // as in the usage line
@@ -65,6 +79,8 @@ const ProgramText& Program();
 
 // The command of this name, or nullptr.
 const CommandInfo* FindCommand(std::string_view name);
+// Whether `word` is the first word of commands of two words ("po").
+bool IsCommandGroup(std::string_view word);
 // BeforeCommand for no command (""), else the command's place.
 Place PlaceOf(std::string_view command);
 // The row of the option written `word` ("-o", "--output") that `place`

@@ -6,60 +6,12 @@
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
+#include "cli/TableOutput.h"
 #include "commands/Commands.h"
-#include "commands/SaveCheck.h"
-#include "table/RecordFormat.h"
-
-#include <cstdint>
-#include <new>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace resmerge {
 
 namespace {
-
-// The table is a megabyte that a merge writes from one end to the other. In
-// ordinary pages that is some 270 page faults, a good part of a small
-// merge's time; in one huge page it is one. The system may decline the hint
-// and use ordinary pages.
-EntryTable* NewTableInHugePages() {
-    constexpr std::size_t Huge = std::size_t{2} << 20;
-    const std::size_t size = (sizeof(EntryTable) + Huge - 1) / Huge * Huge;
-    void* mapped =
-        ::mmap(nullptr, size + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return new EntryTable;
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    void* aligned = reinterpret_cast<void*>((address + Huge - 1) & ~(Huge - 1));
-    ::madvise(aligned, size, MADV_HUGEPAGE);
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak checker looks for pointers in the heap and in static storage,
-    // not in memory mapped by hand: the table's strings are referenced here.
-    __lsan_register_root_region(aligned, size);
-#endif
-    return new (aligned) EntryTable;
-}
-
-// The window's log, shown on standard error only when asked for. A printed
-// line cannot be taken back, so emptying the log shows nothing.
-class LogLines : public LineList {
-public:
-    explicit LogLines(bool shown) : shown_(shown) {}
-    void Clear() override {}
-    void AddItem(const std::string& line) override {
-        if (shown_)
-            Err().Line(line);
-    }
-    bool WantsLines() const override { return shown_; }
-
-private:
-    bool shown_;
-};
 
 std::string Plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -139,7 +91,7 @@ private:
 };
 
 std::string Where(const std::string& file, std::size_t line) {
-    return file + ":" + std::to_string(line);
+    return ShownName(file) + ":" + std::to_string(line);
 }
 
 // Says what the merge of file `f` did: a line per event, then the counts.
@@ -166,7 +118,7 @@ void ReportMerged(const std::vector<FileState>& files, std::size_t f, const Entr
         }
         }
     }
-    Message(file.input.given + ": " + std::to_string(file.added) + " added, " +
+    Message(ShownName(file.input.given) + ": " + std::to_string(file.added) + " added, " +
             std::to_string(file.same) + " already present with the same value, " +
             std::to_string(file.conflicting) + " conflicting, " + std::to_string(file.noRoom) +
             " left out for want of room");
@@ -174,8 +126,9 @@ void ReportMerged(const std::vector<FileState>& files, std::size_t f, const Entr
 
 // Reports a read that did not bring in every record of the file; true when
 // the merge may go on.
-bool ReadWhole(const commands::Outcome& outcome, const std::string& given, bool allowFull,
+bool ReadWhole(const commands::Outcome& outcome, const std::string& file, bool allowFull,
                const std::string& consequence) {
+    const std::string given = ShownName(file);
     using Status = commands::Outcome::Status;
     if (outcome.status == Status::CannotOpen) {
         Message(given + ": cannot open for reading: " + outcome.reason + consequence);
@@ -193,70 +146,6 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& given, bool 
     return true;
 }
 
-// "-o -": the bytes Save would write, to standard output. Save itself
-// replaces a file through a temporary one beside it, which a pipe has not.
-bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
-    const SaveCheck check = CheckTable(table);
-    if (!check.CanSave()) {
-        for (const std::string& line : check.refusals)
-            log.AddItem(line);
-        Message("standard output: not written: " + check.RefusalText());
-        return false;
-    }
-    std::string bytes;
-    table.ForEachFilled([&](const std::string& key, const std::string& value) {
-        record_format::AppendRecord(bytes, key, value);
-        if (bytes.size() >= 64 * 1024) {
-            Out().Write(bytes);
-            bytes.clear();
-        }
-    });
-    Out().Write(bytes);
-    const bool written = FinishStandardOutput();
-    if (written) {
-        for (const std::string& line : check.warnings)
-            log.AddItem(line);
-    }
-    return written;
-}
-
-bool Save(const EntryTable& table, const std::string& output, LineList& log) {
-    GivenFileName target(output);
-    const commands::Outcome saved = commands::Save(table, log, target);
-    using Status = commands::Outcome::Status;
-    switch (saved.status) {
-    case Status::CannotOpen:
-        Message(output + ": cannot open for writing: " + saved.reason);
-        return false;
-    case Status::Refused:
-        Message(output + ": not written: " + saved.reason);
-        return false;
-    case Status::WriteFailed:
-        Message(output + ": writing failed: " + ReasonText(saved.reason) +
-                "; the file is unchanged");
-        return false;
-    case Status::Damaged:
-        Message(output + ": writing failed midway, the file may be damaged: " + saved.reason);
-        return false;
-    default:
-        if (!saved.warning.empty())
-            Message(output + ": written, but " + saved.warning);
-        return true;
-    }
-}
-
-// A dry run: what Save would refuse, without opening anything.
-bool CouldSave(const EntryTable& table, const std::string& output, LineList& log) {
-    const SaveCheck check = CheckTable(table);
-    for (const std::string& line : check.CanSave() ? check.warnings : check.refusals)
-        log.AddItem(line);
-    if (check.CanSave())
-        return true;
-    Message((output == "-" ? std::string("standard output") : output) +
-            ": would not be written: " + check.RefusalText());
-    return false;
-}
-
 } // namespace
 
 int Merge(const MergeOptions& options) {
@@ -265,20 +154,17 @@ int Merge(const MergeOptions& options) {
         std::string error;
         files[i].input = ResolveInput(options.inputs[i], error);
         if (!error.empty()) {
-            Message(options.inputs[i] + ": cannot read standard input: " + error);
+            Message(ShownName(options.inputs[i]) + ": cannot read standard input: " + error);
             return ExitFailed;
         }
     }
-    const bool toStdout = options.output == "-";
-    const std::string shownOutput = toStdout ? "standard output" : options.output;
+    const std::string shownOutput = OutputName(options.output);
 
     // A merge whose inputs were not all read, or (unless allowed) one that
     // left records out for want of room, is not the merge that was asked
     // for: OUT keeps what it held.
     const std::string notWritten = "; " + shownOutput + " was not written";
-    // Never freed: the system takes the memory back faster at exit than
-    // thirty thousand string destructors would.
-    static EntryTable* const table = NewTableInHugePages();
+    EntryTable* const table = &ProcessTable();
     LogLines log(options.log);
     LogLines keys(false); // the key list is never shown
     Tally tally(*table, files, options.verbosity == Verbosity::Verbose);
@@ -301,14 +187,7 @@ int Merge(const MergeOptions& options) {
     for (const FileState& f : files)
         conflicts += f.conflicting;
 
-    bool ok = true;
-    if (options.dryRun)
-        ok = CouldSave(*table, options.output, log);
-    else if (toStdout)
-        ok = WriteToStandardOutput(*table, log);
-    else
-        ok = Save(*table, options.output, log);
-    if (!ok)
+    if (!WriteTable(*table, options.output, options.dryRun, log))
         return ExitFailed;
     if (options.failOnConflict && conflicts > 0) {
         Message(Plural(conflicts, "conflict", "conflicts") + " and --fail-on-conflict" +

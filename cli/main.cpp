@@ -22,12 +22,18 @@ struct UsageError {
 };
 
 struct CommandLine {
-    std::string command; // merge, check, diff; empty for none
+    std::string command; // one of Commands(), a group awaiting its command ("po"), or empty
     bool help = false;
     bool version = false;
     std::optional<Verbosity> verbosity;
     MergeOptions merge;
     CheckOptions check;
+    SourceOptions sources;
+    bool resetChanged = false;
+    bool dropObsolete = false;
+    bool failOnMissing = false;
+    std::string language;
+    std::string encoding;
     std::vector<std::string> operands;
 };
 
@@ -97,6 +103,27 @@ void Apply(const OptionInfo& option, const std::string& value, CommandLine& line
     case OptionId::Json:
         line.check.json = true;
         break;
+    case OptionId::Source:
+        line.sources.source = value;
+        break;
+    case OptionId::PreviousSource:
+        line.sources.previousSource = value;
+        break;
+    case OptionId::ResetChanged:
+        line.resetChanged = true;
+        break;
+    case OptionId::DropObsolete:
+        line.dropObsolete = true;
+        break;
+    case OptionId::FailOnMissing:
+        line.failOnMissing = true;
+        break;
+    case OptionId::Language:
+        line.language = value;
+        break;
+    case OptionId::Encoding:
+        line.encoding = value;
+        break;
     }
 }
 
@@ -107,10 +134,12 @@ void Parse(int argc, char** argv, CommandLine& line) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!options || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (line.command.empty()) {
-                if (!FindCommand(arg))
-                    throw UsageError{"unknown command '" + arg + "'"};
-                line.command = arg;
+            if (line.command.empty() || !FindCommand(line.command)) {
+                // The first word, or the second of a group: "po export".
+                const std::string name = line.command.empty() ? arg : line.command + " " + arg;
+                if (!FindCommand(name) && !(line.command.empty() && IsCommandGroup(arg)))
+                    throw UsageError{"unknown command '" + name + "'"};
+                line.command = name;
             } else {
                 line.operands.push_back(arg);
             }
@@ -132,6 +161,43 @@ void Parse(int argc, char** argv, CommandLine& line) {
 void CheckStandardInputOnce(const std::vector<std::string>& inputs) {
     if (std::count(inputs.begin(), inputs.end(), "-") > 1)
         throw UsageError{"standard input (\"-\") can be read only once"};
+}
+
+std::vector<std::string> Inputs(const std::string& source, const std::string& previous,
+                                const std::vector<std::string>& tables) {
+    std::vector<std::string> inputs = tables;
+    inputs.push_back(source);
+    if (!previous.empty())
+        inputs.push_back(previous);
+    return inputs;
+}
+
+SourceOptions SourcesOf(const CommandLine& line, const std::string& command) {
+    if (line.sources.source.empty())
+        throw UsageError{command + " needs --source SRC"};
+    return line.sources;
+}
+
+std::string OneOperand(const CommandLine& line, const std::string& command, const char* what) {
+    if (line.operands.size() != 1)
+        throw UsageError{command + " needs one " + what};
+    return line.operands[0];
+}
+
+std::string OutputOf(const CommandLine& line, const std::string& command) {
+    if (line.merge.output.empty())
+        throw UsageError{command + " needs -o OUT"};
+    return line.merge.output;
+}
+
+// "export or import" for "po".
+std::string GroupCommands(const std::string& group) {
+    std::string names;
+    for (const CommandInfo& c : Commands()) {
+        if (c.name.starts_with(group + " "))
+            names += (names.empty() ? "" : " or ") + std::string(c.name.substr(group.size() + 1));
+    }
+    return names;
 }
 
 int Run(int argc, char** argv) {
@@ -171,6 +237,58 @@ int Run(int argc, char** argv) {
             CheckStandardInputOnce(line.operands);
             return Diff({line.operands[0], line.operands[1]});
         }
+        if (line.command == "status") {
+            if (line.sources.source.empty())
+                throw UsageError{"status needs --source SRC"};
+            if (line.operands.empty())
+                throw UsageError{"status needs at least one TABLE"};
+            StatusOptions status{line.sources.source, line.operands, line.check.json,
+                                 line.failOnMissing, verbosity};
+            CheckStandardInputOnce(Inputs(status.source, "", status.tables));
+            return Status(status);
+        }
+        if (line.command == "update") {
+            UpdateOptions update;
+            update.sources = SourcesOf(line, "update");
+            update.table = OneOperand(line, "update", "TABLE");
+            update.output = OutputOf(line, "update");
+            if (line.resetChanged && line.sources.previousSource.empty())
+                throw UsageError{"--reset-changed needs --previous-source OLD"};
+            update.resetChanged = line.resetChanged;
+            update.dropObsolete = line.dropObsolete;
+            update.allowFull = line.merge.allowFull;
+            update.dryRun = line.merge.dryRun;
+            update.verbosity = verbosity;
+            CheckStandardInputOnce(
+                Inputs(update.sources.source, update.sources.previousSource, {update.table}));
+            return Update(update);
+        }
+        if (line.command == "po export") {
+            PoExportOptions po;
+            po.sources = SourcesOf(line, "po export");
+            po.table = OneOperand(line, "po export", "TABLE");
+            po.output = OutputOf(line, "po export");
+            po.language = line.language;
+            po.encoding = line.encoding;
+            po.dryRun = line.merge.dryRun;
+            po.verbosity = verbosity;
+            CheckStandardInputOnce(
+                Inputs(po.sources.source, po.sources.previousSource, {po.table}));
+            return PoExport(po);
+        }
+        if (line.command == "po import") {
+            PoImportOptions po;
+            po.po = OneOperand(line, "po import", "FILE.po");
+            po.output = OutputOf(line, "po import");
+            po.dropObsolete = line.dropObsolete;
+            po.allowFull = line.merge.allowFull;
+            po.dryRun = line.merge.dryRun;
+            po.verbosity = verbosity;
+            return PoImport(po);
+        }
+        if (!line.command.empty())
+            throw UsageError{line.command +
+                             " needs a command after it: " + GroupCommands(line.command)};
         throw UsageError{"no command given"};
     } catch (const UsageError& e) {
         Message(e.message);

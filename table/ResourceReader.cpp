@@ -29,7 +29,7 @@ ResourceReader::~ResourceReader() {
     Close();
 }
 
-bool ResourceReader::Open(const std::filesystem::path& fileName) {
+void ResourceReader::Reset() {
     Close();
     pos_ = len_ = 0;
     atEnd_ = inputEnded_ = failed_ = false;
@@ -39,6 +39,24 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
     crAtBufferEnd_ = nullptr;
     ctrlZLine_ = 0;
     bytesAfterCtrlZ_ = false;
+    bytesRead_ = 0;
+    if (!buffer_)
+        buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+}
+
+bool ResourceReader::OpenStream(int fd) {
+    Reset();
+    if (fd < 0) {
+        errorText_ = SystemMessage(EBADF);
+        return false;
+    }
+    fd_ = fd;
+    stream_ = true;
+    return true;
+}
+
+bool ResourceReader::Open(const std::filesystem::path& fileName) {
+    Reset();
     if (fileName.empty()) {
         errorText_ = "no file name given";
         return false;
@@ -49,17 +67,15 @@ bool ResourceReader::Open(const std::filesystem::path& fileName) {
         return false;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     atOpen_ = info;
-    bytesRead_ = 0;
-    if (!buffer_)
-        buffer_ = std::make_unique<unsigned char[]>(BufferSize);
     fd_ = fd;
     return true;
 }
 
 void ResourceReader::Close() {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && !stream_)
         ::close(fd_);
     fd_ = -1;
+    stream_ = false;
 }
 
 void ResourceReader::EndInput(std::size_t pos) {
@@ -120,7 +136,8 @@ bool ResourceReader::Refill() {
     if (n < 0) {
         failed_ = true;
         errorText_ = SystemMessage(errno);
-    } else if (const std::string changed = ChangedSinceOpen(); !changed.empty()) {
+    } else if (const std::string changed = stream_ ? std::string() : ChangedSinceOpen();
+               !changed.empty()) {
         failed_ = true;
         errorText_ = changed;
     }

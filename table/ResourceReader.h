@@ -34,6 +34,11 @@ public:
     // Fails for an empty name, a missing file, and anything that is not a
     // regular file (a folder, a pipe, a device): those could block or never end.
     bool Open(const std::filesystem::path& fileName);
+    // Reads a descriptor already open, of any kind: standard input when the
+    // user names it, so a pipe of any length is read as it comes instead of
+    // being kept whole first. The descriptor stays open after Close; a
+    // stream has no size to compare at its end, so no change is detected.
+    bool OpenStream(int fd);
     // True once a read has found no byte: the end of the file, a Ctrl-Z, or a
     // read error (then Failed() is true as well).
     bool AtEnd() const { return atEnd_; }
@@ -68,7 +73,10 @@ private:
     void NoteCr(std::size_t pos, ResourceRecord& record, bool inKey);
     void SettleCr(bool lfFollows);
 
+    void Reset();
+
     int fd_ = -1;
+    bool stream_ = false; // fd_ is not ours: OpenStream
     struct stat atOpen_ {};
     std::size_t bytesRead_ = 0;
     std::unique_ptr<unsigned char[]> buffer_;

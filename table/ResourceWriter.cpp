@@ -215,6 +215,14 @@ void ResourceWriter::WriteRecord(const std::string& key, const std::string& valu
         Flush();
 }
 
+void ResourceWriter::WriteText(std::string_view bytes) {
+    if (mode_ == Mode::Closed || failed_)
+        return;
+    buffer_.append(bytes);
+    if (mode_ == Mode::Replace && buffer_.size() >= FlushThreshold)
+        Flush();
+}
+
 void ResourceWriter::Flush() {
     const int error = WriteAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Writes records as "KEY#value#" CR LF, every byte of key and value as it is
 // (LF becomes CR LF), into the file the name gives after following symbolic
@@ -32,6 +33,9 @@ public:
     // device, a socket, a link loop, and a file the user may not write.
     bool Open(const std::filesystem::path& fileName);
     void WriteRecord(const std::string& key, const std::string& value);
+    // Bytes as they are: a file of another format (a PO file) saved with the
+    // same care as a table.
+    void WriteText(std::string_view bytes);
     // Writes out what is buffered and puts it in place. False when anything
     // failed; ErrorText() then says why. Then the old file is as it was and no
     // temporary file is left, except where Damaged() says the old bytes were

@@ -14,11 +14,13 @@ APP_PACKAGES=(
 # What building the Debian packages and checking them needs besides.
 PACKAGING_PACKAGES=(dpkg-dev debhelper file lintian appstream desktop-file-utils)
 
-# ... and to build, test and package everything.
+# ... and to build, test and package everything (gettext: msgfmt and msgcat
+# check the PO files resmerge writes).
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth xdotool x11-utils libxcb1-dev strace
+    gettext
     "${PACKAGING_PACKAGES[@]}"
 )
 

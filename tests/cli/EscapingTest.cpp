@@ -28,6 +28,12 @@ TEST(Escaping, Shown_EscapesWhatIsNotPrintableUtf8) {
     EXPECT_EQ(Shown("say \"hi\""), "say \"hi\"");
 }
 
+TEST(Escaping, ShownName_EscapesTheColonAndLineBreaksThatCouldForgeAFinding) {
+    EXPECT_EQ(resmerge::ShownName("fr.txt"), "fr.txt");
+    EXPECT_EQ(resmerge::ShownName("a:1: fake\nb.txt"), "a\\x3A1\\x3A fake\\x0Ab.txt");
+    EXPECT_EQ(resmerge::ShownName("dir\\x.txt"), "dir\\\\x.txt");
+}
+
 TEST(Escaping, JsonString_IsTheShownTextQuoted) {
     EXPECT_EQ(JsonString("a\"b\\c\xFF\n"), "\"a\\\"b\\\\\\\\c\\\\xFF\\\\x0A\"");
 }

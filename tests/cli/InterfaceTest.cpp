@@ -65,8 +65,13 @@ Names Union(Names a, const Names& b) {
     return a;
 }
 
+// "po export" is two arguments.
 std::vector<std::string> CommandWords(const std::string& command) {
-    return command.empty() ? std::vector<std::string>{} : std::vector<std::string>{command};
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 // Every option name the tables know, every single letter, and names near

@@ -37,4 +37,11 @@ expect "" check -o
 expect "FILES" check ""
 expect "--version" --vers
 expect "" diff --json
+expect "po" p
+expect "export" po ex
+expect "--previous-source" po export --prev
+expect "--drop-obsolete" po import --drop
+expect "FILES" po import ""
+expect "--fail-on-missing" status --fail
+expect "FILES" update --source ""
 exit $failed

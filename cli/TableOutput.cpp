@@ -1,0 +1,133 @@
+#include "cli/TableOutput.h"
+
+#include "cli/Escaping.h"
+#include "cli/Input.h"
+#include "cli/Streams.h"
+#include "commands/Commands.h"
+#include "commands/SaveCheck.h"
+#include "table/RecordFormat.h"
+
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace resmerge {
+
+namespace {
+
+// The table is a megabyte that a merge writes from one end to the other. In
+// ordinary pages that is some 270 page faults, a good part of a small
+// merge's time; in one huge page it is one. The system may decline the hint
+// and use ordinary pages.
+EntryTable* NewTableInHugePages() {
+    constexpr std::size_t Huge = std::size_t{2} << 20;
+    const std::size_t size = (sizeof(EntryTable) + Huge - 1) / Huge * Huge;
+    void* mapped =
+        ::mmap(nullptr, size + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return new EntryTable;
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    void* aligned = reinterpret_cast<void*>((address + Huge - 1) & ~(Huge - 1));
+    ::madvise(aligned, size, MADV_HUGEPAGE);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker looks for pointers in the heap and in static storage,
+    // not in memory mapped by hand: the table's strings are referenced here.
+    __lsan_register_root_region(aligned, size);
+#endif
+    return new (aligned) EntryTable;
+}
+
+// "-o -": the bytes Save would write, to standard output. Save itself
+// replaces a file through a temporary one beside it, which a pipe has not.
+bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
+    const SaveCheck check = CheckTable(table);
+    if (!check.CanSave()) {
+        for (const std::string& line : check.refusals)
+            log.AddItem(line);
+        Message("standard output: not written: " + check.RefusalText());
+        return false;
+    }
+    std::string bytes;
+    table.ForEachFilled([&](const std::string& key, const std::string& value) {
+        record_format::AppendRecord(bytes, key, value);
+        if (bytes.size() >= 64 * 1024) {
+            Out().Write(bytes);
+            bytes.clear();
+        }
+    });
+    Out().Write(bytes);
+    const bool written = FinishStandardOutput();
+    if (written) {
+        for (const std::string& line : check.warnings)
+            log.AddItem(line);
+    }
+    return written;
+}
+
+bool Save(const EntryTable& table, const std::string& output, LineList& log) {
+    GivenFileName target(output);
+    const commands::Outcome saved = commands::Save(table, log, target);
+    const std::string name = ShownName(output);
+    using Status = commands::Outcome::Status;
+    switch (saved.status) {
+    case Status::CannotOpen:
+        Message(name + ": cannot open for writing: " + saved.reason);
+        return false;
+    case Status::Refused:
+        Message(name + ": not written: " + saved.reason);
+        return false;
+    case Status::WriteFailed:
+        Message(name + ": writing failed: " + ReasonText(saved.reason) + "; the file is unchanged");
+        return false;
+    case Status::Damaged:
+        Message(name + ": writing failed midway, the file may be damaged: " + saved.reason);
+        return false;
+    default:
+        if (!saved.warning.empty())
+            Message(name + ": written, but " + saved.warning);
+        return true;
+    }
+}
+
+// A dry run: what Save would refuse, without opening anything.
+bool CouldSave(const EntryTable& table, const std::string& output, LineList& log) {
+    const SaveCheck check = CheckTable(table);
+    for (const std::string& line : check.CanSave() ? check.warnings : check.refusals)
+        log.AddItem(line);
+    if (check.CanSave())
+        return true;
+    Message(OutputName(output) + ": would not be written: " + check.RefusalText());
+    return false;
+}
+
+} // namespace
+
+void LogLines::AddItem(const std::string& line) {
+    if (shown_ && asMessages_)
+        Message(Shown(line));
+    else if (shown_)
+        Err().Line(line);
+}
+
+EntryTable& ProcessTable() {
+    static EntryTable* const table = NewTableInHugePages();
+    return *table;
+}
+
+std::string OutputName(const std::string& output) {
+    return output == "-" ? std::string("standard output") : ShownName(output);
+}
+
+bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log) {
+    if (dryRun)
+        return CouldSave(table, output, log);
+    if (output == "-")
+        return WriteToStandardOutput(table, log);
+    return Save(table, output, log);
+}
+
+} // namespace resmerge

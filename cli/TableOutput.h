@@ -1,0 +1,43 @@
+#pragma once
+
+#include "commands/LineList.h"
+#include "table/EntryTable.h"
+
+#include <string>
+
+// Where the commands that make a table (merge, update, po import) put it:
+// a file through the window's Save, standard output, or nowhere in a dry run.
+// One place, so that all of them refuse, warn and keep the old file alike.
+namespace resmerge {
+
+// The window's log, shown on standard error only when asked for. A printed
+// line cannot be taken back, so emptying the log shows nothing. `asMessages`
+// shows each line as a message of resmerge's own, its bytes escaped (the
+// log names keys and files as they are).
+class LogLines : public LineList {
+public:
+    explicit LogLines(bool shown, bool asMessages = false)
+        : shown_(shown), asMessages_(asMessages) {}
+    void Clear() override {}
+    void AddItem(const std::string& line) override;
+    bool WantsLines() const override { return shown_; }
+
+private:
+    bool shown_;
+    bool asMessages_;
+};
+
+// A table that lives until the process ends, emptied. Never freed: the
+// system takes the memory back faster at exit than thirty thousand string
+// destructors would.
+EntryTable& ProcessTable();
+
+// "standard output" for "-", else the name shown safely.
+std::string OutputName(const std::string& output);
+
+// Writes the table to `output` ("-": standard output) as Save would, or in a
+// dry run says only what Save would refuse. Failures are told; true when
+// the table was written (or would be).
+bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log);
+
+} // namespace resmerge

@@ -1,0 +1,204 @@
+// update: a translated table brought up to a new source table. It is the
+// window's Load of the table and Load-and-merge of the source, as merge runs
+// them: the table keeps its records as they are, and the keys the source
+// gained come in with the source's text. What a translator must hear of
+// besides, keys whose source text changed or went away, is told on the way.
+
+#include "cli/Escaping.h"
+#include "cli/Input.h"
+#include "cli/KeyedTable.h"
+#include "cli/Options.h"
+#include "cli/Streams.h"
+#include "cli/TableOutput.h"
+#include "commands/Commands.h"
+
+#include <memory>
+
+namespace resmerge {
+
+namespace {
+
+struct Tally {
+    long added = 0, changed = 0, obsolete = 0, unchanged = 0, noRoom = 0;
+};
+
+std::string Where(const std::string& file, std::size_t line) {
+    return ShownName(file) + ":" + std::to_string(line) + ": ";
+}
+
+// Follows the source as Load-and-merge reads it: which slots of the table
+// the source still has, which of them it changed since the previous source,
+// and what it added.
+class SourceWatch : public commands::RecordObserver {
+public:
+    SourceWatch(const UpdateOptions& options, const KeyedTable& previous, Tally& tally)
+        : options_(options), previous_(previous), tally_(tally),
+          inSource_(EntryTable::MaxEntries, false), changed_(EntryTable::MaxEntries, false) {}
+
+    void Read(const std::string& key, const std::string& value, std::size_t line, Fate fate,
+              int slot) override {
+        switch (fate) {
+        case Fate::Stored:
+            ++tally_.added;
+            if (options_.verbosity == Verbosity::Verbose)
+                Err().Line("+ " + Shown(key));
+            break;
+        case Fate::AlreadyPresent:
+            // A key the source repeats was met at its first record.
+            if (inSource_[static_cast<std::size_t>(slot)])
+                break;
+            inSource_[static_cast<std::size_t>(slot)] = true;
+            if (const KeyedRecord* before = previous_.Find(key);
+                before != nullptr && before->value != value) {
+                changed_[static_cast<std::size_t>(slot)] = true;
+                if (options_.resetChanged)
+                    resets_.push_back({slot, value});
+                if (options_.verbosity != Verbosity::Quiet)
+                    Err().Line(Where(options_.sources.source, line) +
+                               "source changed: " + Shown(key));
+            }
+            break;
+        case Fate::NoRoom:
+            ++tally_.noRoom;
+            break;
+        case Fate::NoKey:
+            break;
+        }
+    }
+
+    bool InSource(int firstSlot) const { return inSource_[static_cast<std::size_t>(firstSlot)]; }
+    bool Changed(int firstSlot) const { return changed_[static_cast<std::size_t>(firstSlot)]; }
+    const std::vector<std::pair<int, std::string>>& Resets() const { return resets_; }
+
+private:
+    const UpdateOptions& options_;
+    const KeyedTable& previous_;
+    Tally& tally_;
+    std::vector<bool> inSource_;
+    std::vector<bool> changed_;
+    std::vector<std::pair<int, std::string>> resets_;
+};
+
+// Remembers the line of each record the table's Load stores, for the
+// obsolete keys named once the source has been read.
+class LineWatch : public commands::RecordObserver {
+public:
+    void Read(const std::string&, const std::string&, std::size_t line, Fate fate,
+              int slot) override {
+        if (fate == Fate::Stored) {
+            if (lines_.size() <= static_cast<std::size_t>(slot))
+                lines_.resize(static_cast<std::size_t>(slot) + 1);
+            lines_[static_cast<std::size_t>(slot)] = line;
+        } else if (fate == Fate::NoRoom) {
+            ++noRoom;
+        }
+    }
+    std::size_t LineOf(int slot) const { return lines_[static_cast<std::size_t>(slot)]; }
+    long noRoom = 0;
+
+private:
+    std::vector<std::size_t> lines_;
+};
+
+// Reports a read that did not bring in the whole file; true when the
+// update may go on.
+bool ReadWhole(const commands::Outcome& outcome, const std::string& given,
+               const std::string& notWritten) {
+    using Status = commands::Outcome::Status;
+    if (outcome.status == Status::CannotOpen) {
+        Message(ShownName(given) + ": cannot open for reading: " + outcome.reason + notWritten);
+        return false;
+    }
+    if (outcome.status == Status::ReadFailed) {
+        Message(ShownName(given) + ": reading failed: " + outcome.reason + notWritten);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Update(const UpdateOptions& options) {
+    const std::string notWritten = "; " + OutputName(options.output) + " was not written";
+    KeyedTable previous;
+    if (!options.sources.previousSource.empty() && !previous.Read(options.sources.previousSource))
+        return ExitFailed;
+    Input inputs[2];
+    const std::string* names[2] = {&options.table, &options.sources.source};
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        inputs[i] = ResolveInput(*names[i], error);
+        if (!error.empty()) {
+            Message(ShownName(*names[i]) + ": cannot read standard input: " + error + notWritten);
+            return ExitFailed;
+        }
+    }
+
+    EntryTable& table = ProcessTable();
+    LogLines quiet(false);
+    commands::Clear(table, quiet, quiet);
+    Tally tally;
+    LineWatch lines;
+    GivenFileName tableFile(inputs[0].path);
+    if (!ReadWhole(commands::Load(table, quiet, quiet, tableFile, &lines), options.table,
+                   notWritten))
+        return ExitFailed;
+    const int tableEntries = table.EntryCount();
+    SourceWatch source(options, previous, tally);
+    GivenFileName sourceFile(inputs[1].path);
+    if (!ReadWhole(commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source),
+                   options.sources.source, notWritten))
+        return ExitFailed;
+    tally.noRoom += lines.noRoom;
+    for (const auto& [slot, value] : source.Resets())
+        table.Replace(slot, value);
+
+    // The table's own records, in its order: obsolete, changed or unchanged.
+    // Dropping the obsolete ones makes a new table of the others.
+    std::unique_ptr<EntryTable> kept;
+    std::unique_ptr<EntryTable::Fill> fill;
+    if (options.dropObsolete) {
+        kept = std::make_unique<EntryTable>();
+        fill = std::make_unique<EntryTable::Fill>(*kept);
+    }
+    for (int slot = 0; slot < table.EntryCount(); ++slot) {
+        const std::string& key = table.Keys()[slot];
+        const int first = table.FirstSlot(key);
+        const bool obsolete = slot < tableEntries && !source.InSource(first);
+        if (slot < tableEntries) {
+            if (obsolete)
+                ++tally.obsolete;
+            else if (source.Changed(first))
+                ++tally.changed;
+            else
+                ++tally.unchanged;
+            if (obsolete && options.verbosity != Verbosity::Quiet)
+                Err().Line(Where(options.table, lines.LineOf(slot)) +
+                           (options.dropObsolete ? "obsolete, left out: " : "obsolete: ") +
+                           Shown(key));
+        }
+        if (fill && !obsolete)
+            fill->Store(key, table.Values()[slot]);
+    }
+    if (fill)
+        fill->Finish();
+
+    const std::string tableName = ShownName(options.table);
+    if (options.verbosity != Verbosity::Quiet)
+        Message(tableName + ": " + std::to_string(tally.added) + " new, " +
+                std::to_string(tally.changed) + " changed, " + std::to_string(tally.obsolete) +
+                " obsolete, " + std::to_string(tally.unchanged) + " unchanged");
+    if (tally.noRoom > 0) {
+        Message(tableName + ": " + std::to_string(tally.noRoom) +
+                (tally.noRoom == 1 ? " record was" : " records were") +
+                " not stored: the table holds at most " + std::to_string(EntryTable::MaxEntries) +
+                " entries" + (options.allowFull ? "" : notWritten));
+        if (!options.allowFull)
+            return ExitFailed;
+    }
+    LogLines log(options.verbosity != Verbosity::Quiet, true);
+    return WriteTable(kept ? *kept : table, options.output, options.dryRun, log) ? ExitOk
+                                                                                 : ExitFailed;
+}
+
+} // namespace resmerge

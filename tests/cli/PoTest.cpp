@@ -1,0 +1,324 @@
+// po export and po import through the real executable: the PO file they
+// write, what they refuse, export and import giving the table back for every
+// value the format carries, and GNU gettext's own tools reading the PO file.
+
+#include "tests/cli/RunResmerge.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using ::testing::HasSubstr;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+using resmerge_test::Result;
+using namespace std::string_literals;
+
+class Po : public ::testing::Test {
+protected:
+    void File(const std::string& name, const std::string& bytes) { WriteBytes(dir / name, bytes); }
+    Result Run(const std::vector<std::string>& args) {
+        return resmerge_test::Run(args, dir.Path());
+    }
+    // The PO file without its header: the entries, each after a blank line.
+    std::string Entries(const std::string& po) {
+        const std::size_t end = po.find("\n\n");
+        return end == std::string::npos ? "" : po.substr(end + 1);
+    }
+    TempDir dir;
+};
+
+TEST_F(Po, Export_WritesAnEntryPerKeyInTheTablesOrderThenTheMissingKeys) {
+    File("old.txt", "HELLO#Hi#\r\nBYE#Goodbye#\r\nOLD#Old#\r\n");
+    File("en.txt", "HELLO#Hello#\r\nBYE#Goodbye#\r\nNEW#New \"one\"#\r\nEMPTY#Some#\r\n"
+                   "ML#line one\nline two#\r\nBLANK##\r\n");
+    File("fr.txt", "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nEMPTY##\r\n"
+                   "ML#ligne \\un\nligne\tdeux #\r\nBLANK#Vide#\r\n");
+    const Result r = Run({"po", "export", "--source", "en.txt", "--previous-source", "old.txt",
+                          "fr.txt", "-o", "fr.po"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Entries(ReadBytes(dir / "fr.po")), R"(
+#, fuzzy
+#| msgid "Hi"
+msgctxt "HELLO"
+msgid "Hello"
+msgstr "Bonjour"
+
+msgctxt "BYE"
+msgid "Goodbye"
+msgstr ""
+
+#~ msgctxt "OLD"
+#~ msgid "Old"
+#~ msgstr "Vieux"
+
+#. empty on purpose: the value is empty
+msgctxt "EMPTY"
+msgid "Some"
+msgstr ""
+
+msgctxt "ML"
+msgid ""
+"line one\n"
+"line two"
+msgstr ""
+"ligne \\un\n"
+"ligne\tdeux "
+
+msgctxt "BLANK"
+msgid ""
+msgstr "Vide"
+
+#. new: not in the table yet
+msgctxt "NEW"
+msgid "New \"one\""
+msgstr ""
+)");
+}
+
+TEST_F(Po, ExportHeader_NamesLanguageCharsetAndDate) {
+    struct Case {
+        std::string table;
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string language;
+        std::string charset;
+    };
+    const std::vector<Case> cases = {
+        {"fr.txt", "A#\xC3\xA9t\xC3\xA9#\r\n", {}, "fr", "UTF-8"},
+        {"app.pt-BR.txt", "A#x#\r\n", {}, "pt_BR", "UTF-8"},
+        {"strings_de.txt", "A#x#\r\n", {"--language", "de_AT"}, "de_AT", "UTF-8"},
+        {"ru.txt",
+         "A#\xCF\xF0\xE8\xE2\xE5\xF2#\r\n",
+         {"--encoding", "Windows-1251"},
+         "ru",
+         "CP1251"},
+        {"ja.txt", "A#\x83\x5C#\r\n", {"--encoding", "932"}, "ja", "CP932"},
+    };
+    for (const Case& c : cases) {
+        File(c.table, c.bytes);
+        std::vector<std::string> args = {"env",
+                                         "SOURCE_DATE_EPOCH=86400",
+                                         std::getenv("RESMERGE"),
+                                         "po",
+                                         "export",
+                                         "--source",
+                                         c.table,
+                                         c.table,
+                                         "-o",
+                                         "-"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        testing_support::ProcessOptions options;
+        options.workingDir = dir.Path();
+        const Result r =
+            testing_support::RunProcess("/usr/bin/env", {args.begin() + 1, args.end()}, options);
+        ASSERT_EQ(r.status, 0) << c.table << r.err;
+        EXPECT_THAT(r.out, HasSubstr("\"Language: " + c.language + "\\n\"\n")) << c.table;
+        EXPECT_THAT(r.out, HasSubstr("charset=" + c.charset + "\\n\"\n")) << c.table;
+        EXPECT_THAT(r.out, HasSubstr("\"PO-Revision-Date: 1970-01-02 00:00+0000\\n\"")) << c.table;
+    }
+    // A table that is not UTF-8 is in the code page of the user's locale.
+    File("uk.txt", "A#\xEF\xF0\xE8\xE2\xB3\xF2#\r\n");
+    testing_support::ProcessOptions options;
+    options.workingDir = dir.Path();
+    const Result legacy =
+        testing_support::RunProcess("/usr/bin/env",
+                                    {"LC_ALL=uk_UA.UTF-8", std::getenv("RESMERGE"), "po", "export",
+                                     "--source", "uk.txt", "uk.txt", "-o", "-"},
+                                    options);
+    EXPECT_THAT(legacy.out, HasSubstr("charset=CP1251\\n"));
+}
+
+TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing) {
+    struct Case {
+        std::string what;
+        std::string table;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"NUL", "A#x#\r\nB#nul\0byte#\r\n"s, {}, {"t.txt:2: the value of B holds a NUL byte"}},
+        {"not UTF-8",
+         "A#ok#\r\nK\xFF#x#\r\n",
+         {"--encoding", "UTF-8"},
+         {"t.txt:2: the key K\\xFF holds bytes that are not UTF-8"}},
+        {"not CP1251",
+         "A#\x98#\r\n",
+         {"--encoding", "CP1251"},
+         {"t.txt:1: the value of A holds bytes"}},
+        {"twice",
+         "A#1#\r\nB#2#\r\n\r\nA#3#\r\n",
+         {},
+         {"t.txt:4: the key A stands twice, first at t.txt:1: "}},
+    };
+    for (const Case& c : cases) {
+        File("t.txt", c.table);
+        std::vector<std::string> args = {"po",    "export", "--source", "t.txt",
+                                         "t.txt", "-o",     "t.po"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        for (const std::string& line : c.lines)
+            EXPECT_THAT(r.err, HasSubstr(line)) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "t.po")) << c.what;
+    }
+}
+
+TEST_F(Po, Export_WarnsOfATrailingLineBreakOnlyOneSideHas) {
+    File("en.txt", "A#one\n#\r\nB#two#\r\n");
+    File("fr.txt", "A#un#\r\nB#deux#\r\n");
+    const Result r = Run({"po", "export", "--source", "en.txt", "fr.txt", "-o", "fr.po"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.err, HasSubstr("fr.txt:1: warning: A: "));
+    EXPECT_EQ(r.err.find("B:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "fr.po"));
+}
+
+TEST_F(Po, Import_TakesTheSourceTextForAnEmptyMsgstrAndLeavesNewKeysUntilTranslated) {
+    File("fr.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+         "msgctxt \"A\"\nmsgid \"Hello\"\nmsgstr \"Bonjour\"\n\n"
+         "msgctxt \"B\"\nmsgid \"Bye\"\nmsgstr \"\"\n\n"
+         "#. empty on purpose: the value is empty\nmsgctxt \"E\"\nmsgid \"x\"\nmsgstr \"\"\n\n"
+         "#. new: not in the table yet\nmsgctxt \"N\"\nmsgid \"New\"\nmsgstr \"\"\n\n"
+         "#. new: not in the table yet\nmsgctxt \"T\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n\n"
+         "#~ msgctxt \"O\"\n#~ msgid \"Old\"\n#~ msgstr \"\"\n#~ \"Vieux\"\n");
+    const Result all = Run({"po", "import", "fr.po", "-o", "-"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, "A#Bonjour#\r\nB#Bye#\r\nE##\r\nT#Deux#\r\nO#Vieux#\r\n");
+    const Result dropped = Run({"po", "import", "--drop-obsolete", "fr.po", "-o", "fr.txt"});
+    EXPECT_EQ(dropped.status, 0) << dropped.err;
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#Bonjour#\r\nB#Bye#\r\nE##\r\nT#Deux#\r\n");
+}
+
+TEST_F(Po, Import_RefusesAValueTheTableCannotCarry_AsSaveDoes) {
+    File("fr.po", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"a#b\"\n");
+    File("fr.txt", "A#old#\r\n");
+    const Result r = Run({"po", "import", "fr.po", "-o", "fr.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("fr.txt: not written: Not saved: the value of A holds \"#\""));
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#old#\r\n");
+    File("bad.po", "msgctxt \"A\"\nmsgid \"x\nmsgstr \"y\"\n");
+    const Result bad = Run({"po", "import", "bad.po", "-o", "fr.txt"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_THAT(bad.err, HasSubstr("bad.po:2: a malformed string"));
+}
+
+// ---- round trips ----
+
+// A table and its source of `n` keys in `encoding`, every value one the
+// format carries: line breaks, tabs, inner and trailing blanks, backslashes,
+// quotes, control bytes, empty values, a double-byte trail byte 0x5C. About
+// a third of the keys are translated, a third untranslated, some obsolete (at
+// the end, where gettext's tools keep them) and some only in the source.
+struct Pair {
+    std::string table, source;
+};
+
+Pair Generated(int n, const std::string& encoding) {
+    std::vector<std::string> pieces = {"word", " ",    "\t", "\\", "\"", "\\n",
+                                       "\n",   "\x01", "'",  "%s", "{0}"};
+    if (encoding == "UTF-8")
+        pieces.insert(pieces.end(), {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"});
+    if (encoding == "CP1251")
+        pieces.insert(pieces.end(), {"\xCF\xF0\xE8", "\xB8", "\xA0"});
+    if (encoding == "CP932")
+        pieces.insert(pieces.end(), {"\x83\x5C", "\x95\x5C", "\x82\xA0", "\xB1"});
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    const auto text = [&] {
+        std::string t = "a"; // no leading blank: reading drops it
+        for (unsigned k = next(6); k > 0; --k)
+            t += pieces[next(static_cast<unsigned>(pieces.size()))];
+        return t;
+    };
+    const auto record = [](const std::string& key, const std::string& value) {
+        std::string r;
+        for (const char c : key + "#" + value + "#\n")
+            r += c == '\n' ? "\r\n" : std::string(1, c);
+        return r;
+    };
+    Pair pair;
+    std::string obsolete;
+    for (int i = 0; i < n; ++i) {
+        const std::string key = "K" + std::to_string(i) + (i % 7 == 0 ? pieces[next(5)] : "");
+        std::string source = i % 11 == 0 ? "" : text();
+        std::string value = i % 3 == 0 ? source : i % 13 == 0 ? "" : text();
+        // msgfmt -c refuses a trailing line break on one side only.
+        if (source.ends_with('\n') != value.ends_with('\n') && !source.empty() && !value.empty())
+            value += source.ends_with('\n') ? "\n" : "";
+        if (source.ends_with('\n') != value.ends_with('\n') && !source.empty() && !value.empty())
+            value.pop_back();
+        // gettext's tools drop an obsolete entry that is not translated, so
+        // an obsolete key with an empty value would not survive msgcat.
+        if (i % 17 == 5 && value.empty())
+            value = "a";
+        if (i % 17 != 5)
+            pair.source += record(key, source);
+        if (i % 17 == 5)
+            obsolete += record(key, value);
+        else if (i % 19 != 4)
+            pair.table += record(key, value);
+    }
+    pair.table += obsolete;
+    return pair;
+}
+
+class RoundTrip : public Po, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTrip, ExportThenImport_GivesTheTableBack) {
+    const Pair pair = Generated(400, GetParam());
+    File("en.txt", pair.source);
+    File("xx.txt", pair.table);
+    const Result out = Run(
+        {"po", "export", "--encoding", GetParam(), "--source", "en.txt", "xx.txt", "-o", "xx.po"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    const Result in = Run({"po", "import", "xx.po", "-o", "back.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), pair.table);
+}
+
+// gettext's own tools: msgfmt -c accepts the file; msgcat writes it back in
+// its own layout, which imports to the same table.
+TEST_P(RoundTrip, GettextAcceptsThePoFile_AndWhatMsgcatWritesImportsToTheSameTable) {
+    if (!fs::exists("/usr/bin/msgfmt") || !fs::exists("/usr/bin/msgcat"))
+        GTEST_SKIP() << "GNU gettext (msgfmt, msgcat) is not installed";
+    const Pair pair = Generated(400, GetParam());
+    File("en.txt", pair.source);
+    File("xx.txt", pair.table);
+    ASSERT_EQ(Run({"po", "export", "--encoding", GetParam(), "--source", "en.txt", "xx.txt", "-o",
+                   "xx.po"})
+                  .status,
+              0);
+    testing_support::ProcessOptions options;
+    options.workingDir = dir.Path();
+    const Result msgfmt = testing_support::RunProcess(
+        "/usr/bin/msgfmt", {"-c", "--statistics", "-o", "/dev/null", "xx.po"}, options);
+    EXPECT_EQ(msgfmt.status, 0) << msgfmt.err;
+    const Result msgcat =
+        testing_support::RunProcess("/usr/bin/msgcat", {"-o", "cat.po", "xx.po"}, options);
+    ASSERT_EQ(msgcat.status, 0) << msgcat.err;
+    EXPECT_NE(ReadBytes(dir / "cat.po"), ReadBytes(dir / "xx.po")); // rewrapped, really rewritten
+    const Result in = Run({"po", "import", "cat.po", "-o", "back.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), pair.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, RoundTrip, ::testing::Values("UTF-8", "CP1251", "CP932"),
+                         [](const auto& info) {
+                             return info.param == "UTF-8" ? "UTF8" : info.param;
+                         });
+
+} // namespace

@@ -1,0 +1,210 @@
+// status and update through the real executable: a translated table measured
+// against its source table and brought up to a new one; and file names that
+// try to forge a finding line, in every command.
+
+#include "tests/cli/RunResmerge.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using ::testing::HasSubstr;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+using resmerge_test::Result;
+
+class Translation : public ::testing::Test {
+protected:
+    void File(const std::string& name, const std::string& bytes) { WriteBytes(dir / name, bytes); }
+    Result Run(const std::vector<std::string>& args) {
+        return resmerge_test::Run(args, dir.Path());
+    }
+    TempDir dir;
+};
+
+// A source table and its French translation: one key translated, one left
+// as the source has it, one the source gained (NEW), one it dropped (OLD),
+// and a key the translation holds twice (only the first counts).
+const std::string Source = "HELLO#Hello#\r\nBYE#Goodbye#\r\nNEW#New#\r\nYES#Yes#\r\n";
+const std::string French =
+    "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n";
+
+TEST_F(Translation, Status_CountsEachTableAndListsEachKeyWhereItStands) {
+    File("en.txt", Source);
+    File("fr.txt", French);
+    File("de.txt", Source);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const std::string frLine = "fr.txt: 2 translated messages, 1 untranslated message, "
+                               "1 missing message, 1 obsolete message.\n";
+    const std::string deLine = "de.txt: 0 translated messages, 4 untranslated messages, "
+                               "0 missing messages, 0 obsolete messages.\n";
+    const std::vector<Case> cases = {
+        {{"status", "--source", "en.txt", "fr.txt", "de.txt"}, 0, frLine + deLine},
+        {{"status", "-v", "--source", "en.txt", "fr.txt"},
+         0,
+         "fr.txt:1: translated: HELLO\nfr.txt:2: untranslated: BYE\nfr.txt:3: obsolete: OLD\n"
+         "fr.txt:4: translated: YES\nen.txt:3: missing in fr.txt: NEW\n" +
+             frLine},
+        {{"status", "--fail-on-missing", "--source", "en.txt", "de.txt"}, 0, deLine},
+        {{"status", "--fail-on-missing", "--source", "en.txt", "de.txt", "fr.txt"},
+         1,
+         deLine + frLine},
+        {{"status", "--source", "en.txt", "fr.txt", "gone.txt"}, 1, frLine},
+        {{"status", "fr.txt"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+}
+
+TEST_F(Translation, StatusJson_GivesOneObjectPerTable) {
+    File("en.txt", Source);
+    File("fr.txt", French);
+    const Result r = Run({"status", "--json", "--source", "en.txt", "fr.txt", "en.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc.size(), 2u);
+    EXPECT_EQ(doc[0], nlohmann::json::parse(R"({"file": "fr.txt", "translated": 2,
+        "untranslated": 1, "missing": 1, "obsolete": 1})"));
+    EXPECT_EQ(doc[1]["untranslated"], 4);
+    EXPECT_EQ(doc[1]["translated"], 0);
+}
+
+TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) {
+    // The old source had "Hi" for HELLO and "Good-bye" for BYE; both changed.
+    File("old.txt", "HELLO#Hi#\r\nBYE#Good-bye#\r\nYES#Yes#\r\nOLD#Old#\r\n");
+    // The source repeats NEW: its first record wins, as in a merge.
+    File("en.txt", Source + "NEW#Again#\r\nLAST#Last\nline#\r\n");
+    File("fr.txt", French);
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+        std::vector<std::string> told;
+    };
+    const std::string kept =
+        "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n";
+    const std::string added = "NEW#New#\r\nLAST#Last\r\nline#\r\n";
+    const std::vector<Case> cases = {
+        {{},
+         kept + added,
+         {"fr.txt:3: obsolete: OLD\n", ": 2 new, 0 changed, 1 obsolete, 4 unchanged"}},
+        {{"--drop-obsolete"},
+         "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nYES#Oui#\r\nYES#Si#\r\n" + added,
+         {"fr.txt:3: obsolete, left out: OLD\n", "2 new, 0 changed, 1 obsolete, 4 unchanged"}},
+        {{"--previous-source", "old.txt"},
+         kept + added,
+         {"en.txt:1: source changed: HELLO\nen.txt:2: source changed: BYE\n",
+          "2 new, 2 changed, 1 obsolete, 2 unchanged"}},
+        {{"--previous-source", "old.txt", "--reset-changed"},
+         "HELLO#Hello#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n" + added,
+         {"2 new, 2 changed, 1 obsolete, 2 unchanged"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"update", "--source", "en.txt", "fr.txt", "-o", "out.txt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        const std::string shown = c.options.empty() ? "" : c.options.back();
+        ASSERT_EQ(r.status, 0) << shown << r.err;
+        EXPECT_EQ(ReadBytes(dir / "out.txt"), c.out) << shown;
+        for (const std::string& line : c.told)
+            EXPECT_THAT(r.err, HasSubstr(line)) << shown;
+    }
+}
+
+TEST_F(Translation, Update_WritesLikeMerge_ToStandardOutputInADryRunOrOverTheTable) {
+    File("en.txt", Source);
+    File("fr.txt", French);
+    const std::string updated = French + "NEW#New#\r\n";
+
+    const Result toStdout = Run({"update", "-q", "--source", "en.txt", "fr.txt", "-o", "-"});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(toStdout.out, updated);
+    EXPECT_EQ(toStdout.err, "");
+
+    const Result dry = Run({"update", "-n", "--source", "en.txt", "fr.txt", "-o", "fr.txt"});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), French);
+
+    const Result inPlace = Run({"update", "--source", "en.txt", "fr.txt", "-o", "fr.txt"});
+    EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), updated);
+
+    // What the command line cannot mean is refused before anything is read.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"update", "--source", "en.txt", "--reset-changed", "fr.txt", "-o", "x.txt"},
+             {"update", "fr.txt", "-o", "x.txt"},
+             {"update", "--source", "en.txt", "fr.txt"},
+             {"update", "--source", "-", "-", "-o", "x.txt"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_FALSE(fs::exists(dir / "x.txt"));
+    }
+    // An input that cannot be read leaves OUT as it was.
+    const Result missing = Run({"update", "--source", "nothing.txt", "fr.txt", "-o", "fr.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), updated);
+}
+
+// A name holding a newline and "NAME:LINE: " would print a line that a
+// reader of findings takes for one of its own.
+TEST_F(Translation, HostileFileName_CannotForgeAFindingLine_AndJsonGivesItsBytesBack) {
+    const std::string hostile = "x:1: fake\nfr.txt";
+    File(hostile, "A#1#\r\nA#2#\r\n");
+    File("en.txt", "A#1#\r\nB#2#\r\n");
+    const std::string shown = "x\\x3A1\\x3A fake\\x0Afr.txt";
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", hostile},
+        {"diff", hostile, "en.txt"},
+        {"merge", "en.txt", hostile, "-o", "-"},
+        {"status", "-v", "--source", "en.txt", hostile},
+        {"update", "--source", "en.txt", hostile, "-o", "-"},
+        {"merge", "en.txt", hostile, "-o", hostile + "/no"},
+    };
+    for (const auto& args : commands) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.out.find(hostile), std::string::npos) << args[0];
+        EXPECT_EQ(r.err.find(hostile), std::string::npos) << args[0];
+        EXPECT_EQ((r.out + r.err).find("x:1:"), std::string::npos) << args[0];
+        EXPECT_THAT(r.out + r.err, HasSubstr(shown)) << args[0];
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", "--json", hostile}, {"status", "--json", "--source", "en.txt", hostile}}) {
+        const Result r = Run(args);
+        const nlohmann::json doc = nlohmann::json::parse(r.out);
+        const nlohmann::json& first = doc.is_array() ? doc[0] : doc["files"][0];
+        EXPECT_EQ(first["file"], "x:1: fake\\x0Afr.txt") << args[0];
+    }
+}
+
+TEST_F(Translation, CheckOfAPipe_FindsWhatItFindsInTheFile) {
+    const std::string table = "A#1#\r\nB#2#\r\nA#3#\r\n\x1A"
+                              "C#4#\r\n";
+    File("t.txt", table);
+    testing_support::ProcessOptions piped;
+    piped.input = table;
+    const Result fromPipe = resmerge_test::Run({"check", "-"}, dir.Path(), piped);
+    const Result fromFile = Run({"check", "t.txt"});
+    EXPECT_EQ(fromPipe.status, 1);
+    EXPECT_EQ(fromPipe.out,
+              "-:3: duplicate key A, first at line 1\n"
+              "-:4: a Ctrl-Z ends the input here: the bytes after it are never read\n");
+    std::string fileOut = fromFile.out;
+    for (std::size_t at; (at = fileOut.find("t.txt")) != std::string::npos;)
+        fileOut.replace(at, 5, "-");
+    EXPECT_EQ(fromPipe.out, fileOut);
+}
+
+} // namespace
