@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <optional>
+#include <string>
 
 namespace {
 // Static storage: constructed before main() creates the application object,
@@ -36,21 +37,30 @@ bool FileWasRead(const commands::Outcome& read) {
            read.status != commands::Outcome::Status::CannotOpen;
 }
 
-// The encoding a file read alone is shown in: UTF-8 when it is, else the
-// code page of the user's locale.
+// The encoding a file read alone is shown in: UTF-8 when it is, stray bytes
+// and all, else the code page of the user's locale.
 const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
-    return read.ReadNonUtf8() ? text::Encoding::ForUserLocale() : text::Encoding::Utf8();
+    return read.ReadAsUtf8() ? text::Encoding::Utf8() : text::Encoding::ForUserLocale();
 }
 
 // After a file was read into an empty table: the table takes the file's
-// encoding, and the user is told when it is not UTF-8.
+// encoding, and the user is told when it is not UTF-8, or is but for a few
+// bytes, which they would otherwise take for damage done by the program.
 void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
     if (!FileWasRead(read))
         return;
     const text::Encoding& encoding = EncodingOfFile(read);
     ShowTableAs(form, encoding);
-    if (!encoding.IsUtf8())
+    if (!encoding.IsUtf8()) {
         log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
+    } else if (read.nonUtf8Bytes == 1) {
+        log.AddItem("Shown as UTF-8: 1 byte on line " + std::to_string(read.firstNonUtf8Line) +
+                    " is not UTF-8 and is kept as it is");
+    } else if (read.nonUtf8Bytes > 1) {
+        log.AddItem("Shown as UTF-8: " + std::to_string(read.nonUtf8Bytes) + " bytes from line " +
+                    std::to_string(read.firstNonUtf8Line) +
+                    " on are not UTF-8 and are kept as they are");
+    }
 }
 } // namespace
 

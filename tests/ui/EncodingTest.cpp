@@ -128,9 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"BytesTheCodePageLeavesUndefined", "de_DE.UTF-8", "K#a\x81z\x9d\xe9#\r\n", u"K",
                  u"a\xdc81z\xdc9d\u00e9", u"\u00e8", "K#a\x81z\x9d\xe9\xe8#\r\n",
                  "Shown as Windows-1252: the file is not UTF-8"},
+        // As many UTF-8 letters as bytes that are not UTF-8: a legacy table.
         FileCase{"MixedUtf8AndLegacy", "fr_FR.UTF-8", "K#caf\xc3\xa9 caf\xe9#\r\n", u"K",
                  u"caf\u00c3\u00a9 caf\u00e9", u"\u00e8", "K#caf\xc3\xa9 caf\xe9\xe8#\r\n",
                  "Shown as Windows-1252: the file is not UTF-8"},
+        // One letter more: UTF-8, its stray byte an escape kept as it is.
+        FileCase{"Utf8WithAStrayByte", "fr_FR.UTF-8", "K#caf\xc3\xa9 \xe9t\xc3\xa9#\r\n", u"K",
+                 u"caf\u00e9 \xdce9t\u00e9", u"\u00e8", "K#caf\xc3\xa9 \xe9t\xc3\xa9\xc3\xa8#\r\n",
+                 "Shown as UTF-8: 1 byte on line 1 is not UTF-8 and is kept as it is"},
+        FileCase{"Utf8WithStrayBytes", "fr_FR.UTF-8", "K#\xc3\xa9t\xc3\xa9 \xe9\xff \xc3\xa0#\r\n",
+                 u"K", u"\u00e9t\u00e9 \xdce9\xdcff \u00e0", u"\u00e8",
+                 "K#\xc3\xa9t\xc3\xa9 \xe9\xff \xc3\xa0\xc3\xa8#\r\n",
+                 "Shown as UTF-8: 2 bytes from line 1 on are not UTF-8 and are kept as they are"},
         FileCase{"InvalidUtf8UnderUtf8Locale_StillEscapesInTheCodePage", "ja_JP.UTF-8",
                  "K#\x82\xa0\x87\x90#\r\n", u"K", u"\u3042\xdc87\xdc90", u"\u3044",
                  "K#\x82\xa0\x87\x90\x82\xa2#\r\n", "Shown as Windows-932: the file is not UTF-8"}),
