@@ -3,12 +3,13 @@
 #include "commands/Commands.h"
 #include "table/EntryTable.h"
 #include "text/Encoding.h"
+#include "text/WidgetText.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
 
 #include <QFile>
 
-#include <optional>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -61,6 +62,18 @@ void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) 
                     std::to_string(read.firstNonUtf8Line) +
                     " on are not UTF-8 and are kept as they are");
     }
+}
+
+// The character that would not read back as shown: a kept byte, shown as an
+// escape, by its value.
+std::string MisreadName(const text::Encoding::Written& value) {
+    const char32_t c = *value.misread;
+    if (c > 0xFFFF || !text::IsEscape(static_cast<char16_t>(c)))
+        return text::CharacterName(c);
+    char name[24];
+    std::snprintf(name, sizeof name, "the kept byte \\x%02x",
+                  static_cast<unsigned>(c - text::EscapeBase));
+    return name;
 }
 } // namespace
 
@@ -132,15 +145,26 @@ void TForm1::Button1Click(TObject*) {
     if (Memo1->Cut())
         return;
     // A value holds one encoding: what the table's cannot write is not
-    // stored, and stays in the memo for the user to change.
-    std::optional<char32_t> unwritable;
-    std::string value = Memo1->Text(&unwritable);
-    if (unwritable) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + text::CharacterName(*unwritable) +
-                       " cannot be written in " + tableEncoding->Name());
+    // stored, and stays in the memo for the user to change. What the user
+    // left of the stored value keeps its bytes.
+    text::Encoding::Written value = Memo1->TextAsEditOf(table.Values()[n]);
+    if (value.unwritable) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " +
+                       text::CharacterName(*value.unwritable) + " cannot be written in " +
+                       tableEncoding->Name());
         return;
     }
-    table.Replace(n, std::move(value));
+    // Nor is a value stored that would read back as other text than the user
+    // sees: a stray lead byte kept before a typed letter would turn both
+    // into a third character.
+    if (value.misread) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + MisreadName(value) +
+                       " would read back " +
+                       (value.joined ? "joined with what follows it" : "as another character") +
+                       " in " + tableEncoding->Name());
+        return;
+    }
+    table.Replace(n, std::move(value.bytes));
 }
 
 void TForm1::Button2Click(TObject*) {
