@@ -32,8 +32,23 @@ struct FileReport {
     long records = 0;  // records with a key
     long stored = 0;
     long firstNonUtf8Line = 0; // 0: the file is UTF-8 (ASCII included)
+    long nonUtf8Bytes = 0;
+    bool utf8 = true; // as the window takes it: stray bytes need not make it another encoding
     std::vector<Finding> findings;
 };
+
+std::string Bytes(long n) {
+    return n == 1 ? "1 byte" : std::to_string(n) + " bytes";
+}
+
+// What the window makes of a file that is not valid UTF-8 throughout.
+std::string NonUtf8Note(const FileReport& report) {
+    if (!report.utf8)
+        return "the file is not valid UTF-8 from this line on";
+    return Bytes(report.nonUtf8Bytes) +
+           (report.nonUtf8Bytes == 1 ? " on this line is" : " from this line on are") +
+           " not UTF-8; the file is still taken as UTF-8, as most of it is";
+}
 
 FileReport Examine(const std::string& given) {
     FileReport report;
@@ -109,10 +124,11 @@ FileReport Examine(const std::string& given) {
                                    std::nullopt});
     }
     report.firstNonUtf8Line = static_cast<long>(reader.Utf8().FaultLine());
+    report.nonUtf8Bytes = static_cast<long>(reader.Utf8().InvalidBytes());
+    report.utf8 = reader.Utf8().TakenAsUtf8();
     if (report.firstNonUtf8Line != 0) {
         report.findings.push_back({report.firstNonUtf8Line, "not-utf8", true,
-                                   "note: the file is not valid UTF-8 from this line on",
-                                   std::nullopt});
+                                   "note: " + NonUtf8Note(report), std::nullopt});
     }
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -136,9 +152,10 @@ void PrintText(const FileReport& report, Verbosity verbosity) {
     if (verbosity == Verbosity::Verbose && report.error.empty()) {
         Message(file + ": " + std::to_string(report.stored) + " of " +
                 std::to_string(report.records) + " records with a key would be stored; " +
-                (report.firstNonUtf8Line == 0
-                     ? std::string("UTF-8")
-                     : "not UTF-8 from line " + std::to_string(report.firstNonUtf8Line)));
+                (report.firstNonUtf8Line == 0 ? std::string("UTF-8")
+                 : report.utf8 ? "UTF-8 but for " + Bytes(report.nonUtf8Bytes) + " from line " +
+                                     std::to_string(report.firstNonUtf8Line)
+                               : "not UTF-8 from line " + std::to_string(report.firstNonUtf8Line)));
     }
 }
 
@@ -151,9 +168,8 @@ void PrintJson(const std::vector<FileReport>& reports) {
         out.Write("  {\"file\": " + JsonString(r.file) +
                   ", \"error\": " + (r.error.empty() ? "null" : JsonString(r.error)) +
                   ", \"records\": " + std::to_string(r.records) +
-                  ", \"stored\": " + std::to_string(r.stored) +
-                  ", \"encoding\": " + (r.firstNonUtf8Line == 0 ? "\"UTF-8\"" : "\"other\"") +
-                  ", \"first_non_utf8_line\": " +
+                  ", \"stored\": " + std::to_string(r.stored) + ", \"encoding\": " +
+                  (r.utf8 ? "\"UTF-8\"" : "\"other\"") + ", \"first_non_utf8_line\": " +
                   (r.firstNonUtf8Line == 0 ? "null" : std::to_string(r.firstNonUtf8Line)) +
                   ", \"findings\": [");
         for (std::size_t j = 0; j < r.findings.size(); ++j) {

@@ -65,13 +65,16 @@ CodePageTable::CodePageTable(int number) : number_(number) {}
 
 CodePageTable::~CodePageTable() = default;
 
-// Built once per code page from glibc's converters, keeping only what goes
-// both ways: a sequence is mapped when it converts to exactly one character
-// and that character converts back to exactly that sequence. Converters are
-// not always symmetric (CP932 has duplicates such as 87 90 and 81 E0 for
-// U+2252, and gives back only the latter), and a whole text is not always the
-// sum of its bytes (CP1258 composes 61 EC into E1): converting one sequence at
-// a time, here, and showing a text sequence by sequence, below, avoids both.
+// Built once per code page from glibc's converters, one sequence at a time:
+// a whole text is not always the sum of its bytes (CP1258 composes 61 EC into
+// E1), so a text is shown sequence by sequence, below. Every sequence that
+// converts to exactly one character shows that character, even where the
+// code page has several for it (CP932 has 87 90 and 81 E0 for U+2252, and
+// the NEC-selected IBM extensions ED 40 to EE FC repeat FA 40 to FC 4B), as
+// Windows shows them. A character is written as the sequence the converter
+// gives for it, which is Windows' choice among duplicates (81 E0, FA 5C);
+// keeping the bytes of a duplicate that was not edited is the business of
+// the writer, which knows what the text was shown from.
 const CodePageTable::Tables& CodePageTable::Map() const {
     std::call_once(built_, [this] {
         auto t = std::make_unique<Tables>();
@@ -80,7 +83,7 @@ const CodePageTable::Tables& CodePageTable::Map() const {
         const std::string cp = "CP" + std::to_string(number_);
         Converter toUnicode("UTF-32LE", cp), fromUnicode(cp, "UTF-32LE");
         std::string text, back;
-        // The one character `bytes` convert to.
+        // The one character `bytes` convert to, if a table may hold it.
         auto decode = [&](std::string_view bytes, char32_t& c) {
             if (!toUnicode.Convert(bytes, text) || text.size() != 4)
                 return false;
@@ -91,16 +94,23 @@ const CodePageTable::Tables& CodePageTable::Map() const {
         auto givesBack = [&](char32_t c, std::string_view bytes) {
             char unit[4];
             std::memcpy(unit, &c, 4);
-            return Mappable(c) && fromUnicode.Convert({unit, 4}, back) && back == bytes;
+            return fromUnicode.Convert({unit, 4}, back) && back == bytes;
+        };
+        // `bytes` stand for `c`: the converter's own sequence for `c` is
+        // written, else the first found, so that whatever is written reads
+        // back as `c`.
+        auto write = [&](char32_t c, std::string_view bytes, BytesCode code) {
+            if (t->bytesOf[c] == 0 || givesBack(c, bytes))
+                t->bytesOf[c] = code;
         };
         if (toUnicode.Ok() && fromUnicode.Ok()) {
             for (int b = 0; b < 256; ++b) {
                 const char byte = static_cast<char>(b);
                 char32_t c = 0;
-                if (!decode({&byte, 1}, c) || !givesBack(c, {&byte, 1}))
+                if (!decode({&byte, 1}, c) || !Mappable(c))
                     continue;
-                t->bytesOf[c] = static_cast<BytesCode>(0x100 + b);
                 t->single[b] = static_cast<char16_t>(c);
+                write(c, {&byte, 1}, static_cast<BytesCode>(0x100 + b));
             }
             if (IsDoubleByte(number_)) {
                 t->pair.assign(0x10000, NoChar);
@@ -110,15 +120,15 @@ const CodePageTable::Tables& CodePageTable::Map() const {
                         char32_t c = 0;
                         if (!decode({bytes, 2}, c))
                             continue;
-                        // Where the converter reads a pair, even one it does
-                        // not give back, the two bytes are one unit: shown as
+                        // Where the converter reads a pair, even one no
+                        // table holds, the two bytes are one unit: shown as
                         // two escapes, so the text after them stays in step.
                         t->lead[l] = t->trail[r] = true;
-                        if (!givesBack(c, {bytes, 2}))
+                        if (!Mappable(c))
                             continue;
                         const auto code = static_cast<BytesCode>(l << 8 | r);
-                        t->bytesOf[c] = code;
                         t->pair[code] = static_cast<char16_t>(c);
+                        write(c, {bytes, 2}, code);
                     }
                 }
             }

@@ -36,7 +36,7 @@ public:
     // "Windows-1252".
     std::string Name() const { return "Windows-" + std::to_string(number_); }
 
-    // What byte `b` stands for alone; NoChar when nothing both ways.
+    // What byte `b` stands for alone; NoChar when nothing.
     char16_t Single(unsigned char b) const { return Map().single[b]; }
     // Whether `lead` and `trail` are read as one pair (in a double-byte code
     // page), whatever it maps to, and what the pair stands for, or NoChar.
@@ -45,7 +45,8 @@ public:
     char16_t Pair(unsigned char lead, unsigned char trail) const {
         return Map().pair[lead << 8 | trail];
     }
-    // The bytes of character `c` (no surrogate), or 0.
+    // The bytes of character `c` (no surrogate), or 0: where several stand
+    // for it, the ones Windows writes.
     BytesCode BytesOf(char16_t c) const { return Map().bytesOf[c]; }
     // Bytes below 0x80 are ASCII, each one itself, and lead nothing.
     bool AsciiSame() const { return Map().asciiSame; }

@@ -12,9 +12,15 @@
 // How a table's bytes become widget text: UTF-8, or a Windows code page for
 // a table made on a system whose text was one. Either way the conversion is
 // lossless, as in WidgetText.h: a byte or pair the code page does not map
-// (or does not map both ways) stays one escape character per byte, as
-// invalid UTF-8 does, and so do the characters a memo would rewrite. So
-// FromText(ToText(b)) == b for every byte string b, in every encoding.
+// stays one escape character per byte, as invalid UTF-8 does, and so do the
+// characters a memo would rewrite.
+//
+// A code page may have several sequences for one character (CP932 has 87 90
+// and 81 E0 for U+2252), and each is shown as that character, so text alone
+// cannot say which it was: FromText writes the one Windows writes, and
+// FromEditedText, given the bytes the text was shown from, keeps them where
+// the text was not changed. So FromEditedText(ToText(b), b) gives b for
+// every byte string b, in every encoding.
 namespace text {
 
 class Encoding {
@@ -47,11 +53,36 @@ public:
     // The first character of `text` FromText cannot write; UTF-8 writes all.
     std::optional<char32_t> FirstUnwritable(const QString& text) const;
 
+    // What writing a memo's text gives.
+    struct Written {
+        std::string bytes;
+        // The first character this encoding has no bytes for, written as "?".
+        std::optional<char32_t> unwritable;
+        // The first character whose bytes would not read back as the text
+        // shows them, mostly an escape: a byte kept from the value that the
+        // reader takes together with the bytes after it (`joined`), or reads
+        // as another character.
+        std::optional<char32_t> misread;
+        bool joined = false;
+    };
+    // `text`, ToText(shownFrom) as the user left it, as bytes: the whole
+    // characters it still begins and ends with keep the bytes of shownFrom,
+    // duplicates and escapes alike; the characters between are written as
+    // FromText writes them.
+    Written FromEditedText(const QString& text, std::string_view shownFrom) const;
+
     Encoding(const Encoding&) = delete;
     Encoding& operator=(const Encoding&) = delete;
 
 private:
     explicit Encoding(const CodePageTable* table);
+    // How many bytes the unit of text at `i` of `bytes` takes, as ToText
+    // reads it, and in `chars` how many UTF-16 units it is shown as.
+    std::size_t UnitAt(std::string_view bytes, std::size_t i, qsizetype& chars) const;
+    // Appends the bytes of `text` to `out` and, where `shows` is given, the
+    // text those bytes stand for, character by character.
+    void Write(QStringView text, std::string& out, QString* shows,
+               std::optional<char32_t>* firstUnwritable) const;
 
     const CodePageTable* table_; // nullptr for UTF-8
     std::string name_;

@@ -61,9 +61,15 @@ const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end,
 
 } // namespace
 
+void Utf8Scan::Fault(std::size_t invalidBytes) {
+    if (faultLine_ == 0)
+        faultLine_ = line_;
+    invalid_ += invalidBytes;
+}
+
+// Counts as the decoder reads: a sequence cut short leaves each of its bytes
+// invalid, and the byte that cut it is looked at again as a start.
 void Utf8Scan::Feed(std::string_view bytes) {
-    if (!Valid())
-        return;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p != end) {
@@ -71,12 +77,17 @@ void Utf8Scan::Feed(std::string_view bytes) {
         // ASCII runs are counted.
         if (pending_ > 0) {
             if (*p < lo_ || *p > hi_) {
-                faultLine_ = line_;
-                return;
+                Fault(static_cast<std::size_t>(taken_));
+                pending_ = taken_ = 0;
+                continue;
             }
             lo_ = 0x80;
             hi_ = 0xBF;
-            --pending_;
+            ++taken_;
+            if (--pending_ == 0) {
+                ++sequences_;
+                taken_ = 0;
+            }
             ++p;
             continue;
         }
@@ -84,21 +95,30 @@ void Utf8Scan::Feed(std::string_view bytes) {
         if (p == end)
             break;
         const Utf8Lead lead = LeadOf(*p);
+        ++p;
         if (lead.length < 2) {
-            faultLine_ = line_;
-            return;
+            Fault(1);
+            continue;
         }
         pending_ = lead.length - 1;
+        taken_ = 1;
         lo_ = lead.lo;
         hi_ = lead.hi;
-        ++p;
     }
 }
 
 void Utf8Scan::Finish() {
-    if (Valid() && pending_ > 0)
-        faultLine_ = line_;
-    pending_ = 0;
+    if (pending_ > 0)
+        Fault(static_cast<std::size_t>(taken_));
+    pending_ = taken_ = 0;
+}
+
+bool Utf8Scan::TakenAsUtf8() const {
+    return text::TakenAsUtf8(sequences_, invalid_);
+}
+
+bool TakenAsUtf8(std::size_t sequences, std::size_t invalidBytes) {
+    return invalidBytes == 0 || sequences > invalidBytes;
 }
 
 std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {

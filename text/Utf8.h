@@ -39,9 +39,9 @@ std::size_t DecodeUtf8(std::string_view bytes, char32_t& c);
 // Appends the UTF-8 of `c`, which is no surrogate and at most U+10FFFF.
 void AppendUtf8(std::string& out, char32_t c);
 
-// Whether a stream of bytes is valid UTF-8, fed in pieces as they are read,
-// and the line of the first byte that is not. A byte-order mark is valid
-// UTF-8 like any other character.
+// Whether a stream of bytes is valid UTF-8, fed in pieces as they are read:
+// the line of the first byte that is not, and how much of it is UTF-8 and how
+// much is not. A byte-order mark is valid UTF-8 like any other character.
 class Utf8Scan {
 public:
     // A sequence may run on from one piece into the next.
@@ -52,13 +52,32 @@ public:
     bool Valid() const { return faultLine_ == 0; }
     // Counting from 1, lines ended by LF; 0 while every byte fed is valid.
     std::size_t FaultLine() const { return faultLine_; }
+    // Valid sequences of two bytes or more, and the bytes that belong to no
+    // valid sequence: those TextFromBytes shows as one escape each.
+    std::size_t Sequences() const { return sequences_; }
+    std::size_t InvalidBytes() const { return invalid_; }
+    // Whether a table of these bytes is UTF-8: see TakenAsUtf8.
+    bool TakenAsUtf8() const;
 
 private:
+    void Fault(std::size_t invalidBytes);
+
     std::size_t line_ = 1;
     int pending_ = 0;                     // continuation bytes the open sequence still needs
+    int taken_ = 0;                       // bytes of the open sequence so far
     unsigned char lo_ = 0x80, hi_ = 0xBF; // range of its next continuation byte
     std::size_t faultLine_ = 0;
+    std::size_t sequences_ = 0;
+    std::size_t invalid_ = 0;
 };
+
+// The one rule by which a table is UTF-8, in the window and in resmerge:
+// when no byte of it is invalid, or when its valid sequences of two bytes or
+// more outnumber its invalid bytes. A legacy code page's letters are high
+// bytes that seldom form UTF-8 by chance, while a UTF-8 table that met a
+// stray byte or two still holds mostly UTF-8: counting both keeps the
+// latter's letters readable, its stray bytes shown as escapes.
+bool TakenAsUtf8(std::size_t sequences, std::size_t invalidBytes);
 
 // The line (from 1) of the first byte of `bytes` that is not valid UTF-8, or
 // 0 when they all are.

@@ -3,14 +3,17 @@
 #include "commands/Commands.h"
 #include "table/EntryTable.h"
 #include "text/Encoding.h"
+#include "text/WidgetText.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <malloc.h>
 #include <optional>
+#include <string>
 
 namespace {
 // Static storage: constructed before main() creates the application object,
@@ -38,22 +41,44 @@ bool FileWasRead(const commands::Outcome& read) {
            read.status != commands::Outcome::Status::CannotOpen;
 }
 
-// The encoding a file read alone is shown in: UTF-8 when it is, else the
-// code page of the user's locale.
+// The encoding a file read alone is shown in: UTF-8 when it is, stray bytes
+// and all, else the code page of the user's locale.
 const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
-    return read.ReadNonUtf8() ? text::Encoding::ForUserLocale() : text::Encoding::Utf8();
+    return read.ReadAsUtf8() ? text::Encoding::Utf8() : text::Encoding::ForUserLocale();
 }
 
 // After a file was read into an empty table: the table takes the file's
-// encoding, and the user is told when it is not UTF-8.
+// encoding, and the user is told when it is not UTF-8, or is but for a few
+// bytes, which they would otherwise take for damage done by the program.
 void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
     if (!FileWasRead(read))
         return;
     const text::Encoding& encoding = EncodingOfFile(read);
     ShowTableAs(form, encoding);
-    if (!encoding.IsUtf8())
+    if (!encoding.IsUtf8()) {
         log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
+    } else if (read.nonUtf8Bytes == 1) {
+        log.AddItem("Shown as UTF-8: 1 byte on line " + std::to_string(read.firstNonUtf8Line) +
+                    " is not UTF-8 and is kept as it is");
+    } else if (read.nonUtf8Bytes > 1) {
+        log.AddItem("Shown as UTF-8: " + std::to_string(read.nonUtf8Bytes) + " bytes from line " +
+                    std::to_string(read.firstNonUtf8Line) +
+                    " on are not UTF-8 and are kept as they are");
+    }
 }
+
+// The character that would not read back as shown: a kept byte, shown as an
+// escape, by its value.
+std::string MisreadName(const text::Encoding::Written& value) {
+    const char32_t c = *value.misread;
+    if (c > 0xFFFF || !text::IsEscape(static_cast<char16_t>(c)))
+        return text::CharacterName(c);
+    char name[24];
+    std::snprintf(name, sizeof name, "the kept byte \\x%02x",
+                  static_cast<unsigned>(c - text::EscapeBase));
+    return name;
+}
+
 // The save dialog starts where the user last opened or saved a table, as a
 // desktop's own dialogs start in the folder last used.
 void SaveNextTo(TForm1& form, const commands::Outcome& outcome) {
@@ -138,15 +163,26 @@ void TForm1::Button1Click(TObject*) {
     if (Memo1->Cut())
         return;
     // A value holds one encoding: what the table's cannot write is not
-    // stored, and stays in the memo for the user to change.
-    std::optional<char32_t> unwritable;
-    std::string value = Memo1->Text(&unwritable);
-    if (unwritable) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + text::CharacterName(*unwritable) +
-                       " cannot be written in " + tableEncoding->Name());
+    // stored, and stays in the memo for the user to change. What the user
+    // left of the stored value keeps its bytes.
+    text::Encoding::Written value = Memo1->TextAsEditOf(table.Values()[n]);
+    if (value.unwritable) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " +
+                       text::CharacterName(*value.unwritable) + " cannot be written in " +
+                       tableEncoding->Name());
         return;
     }
-    table.Replace(n, std::move(value));
+    // Nor is a value stored that would read back as other text than the user
+    // sees: a stray lead byte kept before a typed letter would turn both
+    // into a third character.
+    if (value.misread) {
+        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + MisreadName(value) +
+                       " would read back " +
+                       (value.joined ? "joined with what follows it" : "as another character") +
+                       " in " + tableEncoding->Name());
+        return;
+    }
+    table.Replace(n, std::move(value.bytes));
 }
 
 void TForm1::Button2Click(TObject*) {

@@ -324,6 +324,11 @@ std::string TMemo::Text(std::optional<char32_t>* firstUnwritable) const {
                                firstUnwritable);
 }
 
+text::Encoding::Written TMemo::TextAsEditOf(std::string_view shownFrom) const {
+    return encoding_->FromEditedText(text::TextOfMemo(Editor()->document()->toRawText()),
+                                     shownFrom);
+}
+
 std::size_t TMemo::ShownBytes(std::string_view bytes) {
     // Only the part that can be shown is looked at: a 100 MB value costs no
     // more than one of MaxEditBytes.

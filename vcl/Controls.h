@@ -141,6 +141,9 @@ public:
     // With firstUnwritable, also the first character the encoding cannot
     // write, in the same pass.
     std::string Text(std::optional<char32_t>* firstUnwritable = nullptr) const;
+    // The whole text as an edit of `shownFrom`, the bytes last set: what the
+    // user left as it was keeps those bytes (see Encoding::FromEditedText).
+    text::Encoding::Written TextAsEditOf(std::string_view shownFrom) const;
     // Shows `bytes`; a text beyond the limits shows its beginning, read-only.
     void SetText(std::string_view bytes);
     // True while the memo shows only the beginning of the text last set:

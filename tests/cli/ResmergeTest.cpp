@@ -480,15 +480,16 @@ TEST_F(ResmergeCli, FolderThatTakesNoNewFile_KeepsTheOldTableInTheTemporaryFolde
 TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     File("a.txt", "A#1#\r\nA#2#\r\nK\xFF\\#x#\r\nK\xFF\\#y#\x1Arest");
     File("u.txt", "B#caf\xE9#");
-    const Result text = Run({"check", "a.txt", "missing.txt", "u.txt"});
-    const Result json = Run({"check", "--json", "a.txt", "missing.txt", "u.txt"});
+    File("s.txt", "C#\xC3\xA9\xC3\xA9\xE9#");
+    const Result text = Run({"check", "a.txt", "missing.txt", "u.txt", "s.txt"});
+    const Result json = Run({"check", "--json", "a.txt", "missing.txt", "u.txt", "s.txt"});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.err, text.err);
     const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << json.out;
     EXPECT_EQ(doc["version"], 1);
     const nlohmann::json& files = doc["files"];
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0]["file"], "a.txt");
     EXPECT_TRUE(files[0]["error"].is_null());
     EXPECT_EQ(files[0]["records"], 4);
@@ -497,6 +498,8 @@ TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     EXPECT_EQ(files[0]["first_non_utf8_line"], 3);
     EXPECT_EQ(files[2]["encoding"], "other");
     EXPECT_EQ(files[2]["first_non_utf8_line"], 1);
+    EXPECT_EQ(files[3]["encoding"], "UTF-8") << "two letters outnumber one stray byte";
+    EXPECT_EQ(files[3]["first_non_utf8_line"], 1);
     EXPECT_EQ(files[1]["error"], "cannot open for reading: No such file or directory");
     EXPECT_TRUE(files[1]["findings"].empty());
 

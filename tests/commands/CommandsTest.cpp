@@ -379,6 +379,7 @@ TEST_F(Commands, Outcome_NamesTheFirstLineThatIsNotUtf8) {
     auto outcome = commands::Load(*table, keys, log, open);
     EXPECT_EQ(outcome.firstNonUtf8Line, 0u);
     EXPECT_FALSE(outcome.ReadNonUtf8());
+    EXPECT_TRUE(outcome.ReadAsUtf8());
     EXPECT_EQ(table->Keys()[0], "\xef\xbb\xbf"
                                 "A")
         << "the mark stays part of the first key";
@@ -387,9 +388,21 @@ TEST_F(Commands, Outcome_NamesTheFirstLineThatIsNotUtf8) {
     outcome = commands::LoadAndMerge(*table, keys, log, open);
     EXPECT_EQ(outcome.firstNonUtf8Line, 3u);
     EXPECT_TRUE(outcome.ReadNonUtf8());
+    EXPECT_FALSE(outcome.ReadAsUtf8());
 
     open.Answer(std::nullopt);
     EXPECT_FALSE(commands::Load(*table, keys, log, open).ReadNonUtf8());
+}
+
+// A stray byte in a UTF-8 file is counted, not taken as another encoding.
+TEST_F(Commands, Outcome_CountsUtf8SequencesAndStrayBytes) {
+    const fs::path stray = File("stray.txt", "A#caf\xc3\xa9#\r\nB#\xe9t\xc3\xa9#\r\n");
+    open.Answer(stray);
+    const auto outcome = commands::Load(*table, keys, log, open);
+    EXPECT_EQ(outcome.firstNonUtf8Line, 2u);
+    EXPECT_EQ(outcome.utf8Sequences, 2u);
+    EXPECT_EQ(outcome.nonUtf8Bytes, 1u);
+    EXPECT_TRUE(outcome.ReadAsUtf8());
 }
 
 TEST_F(Commands, Outcome_CountsRecordsThatFoundNoRoom) {

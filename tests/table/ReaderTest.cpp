@@ -305,21 +305,26 @@ TEST(Reader, FileChangedWhileRead_IsAReadFailureAndKeepsWhatWasRead) {
 
 class ReaderUtf8 : public ::testing::Test {
 protected:
-    std::size_t ReadAll(const std::string& bytes) {
+    text::Utf8Scan Scan(const std::string& bytes) {
         WriteBytes(dir_ / "t.txt", bytes);
         ResourceReader reader;
         EXPECT_TRUE(reader.Open(dir_ / "t.txt"));
         while (!reader.AtEnd())
             reader.ReadRecord();
         reader.Close();
-        return reader.Utf8().FaultLine();
+        return reader.Utf8();
     }
+    std::size_t ReadAll(const std::string& bytes) { return Scan(bytes).FaultLine(); }
     TempDir dir_;
 };
 
 TEST_F(ReaderUtf8, EachCase_AsAFile) {
-    for (const auto& c : testing_support::Utf8Cases)
-        EXPECT_EQ(ReadAll(c.bytes), c.line) << c.name;
+    for (const auto& c : testing_support::Utf8Cases) {
+        const text::Utf8Scan scan = Scan(c.bytes);
+        EXPECT_EQ(scan.FaultLine(), c.line) << c.name;
+        EXPECT_EQ(scan.Sequences(), c.sequences) << c.name;
+        EXPECT_EQ(scan.InvalidBytes(), c.invalid) << c.name;
+    }
 }
 
 TEST_F(ReaderUtf8, BytesAfterCtrlZ_AreNotPartOfTheText) {
@@ -340,6 +345,12 @@ TEST_F(ReaderUtf8, LargeFile_SequencesAcrossBuffersAndTheLineOfTheFault) {
     }
     EXPECT_EQ(ReadAll(bytes), 0u);
     EXPECT_EQ(ReadAll(bytes + "LAST#\xe9#"), static_cast<std::size_t>(lines + 1));
+    // A stray byte on the first line: the counts go on through every buffer.
+    const text::Utf8Scan scan = Scan("\xe9" + bytes);
+    EXPECT_EQ(scan.FaultLine(), 1u);
+    EXPECT_EQ(scan.InvalidBytes(), 1u);
+    EXPECT_EQ(scan.Sequences(), static_cast<std::size_t>(1 + 3 * (lines - 1)));
+    EXPECT_TRUE(scan.TakenAsUtf8());
 }
 
 } // namespace

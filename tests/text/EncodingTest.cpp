@@ -33,16 +33,28 @@ std::vector<const Encoding*> AllEncodings() {
 
 // ---- Every byte survives ----
 
+// Shown and written back, given what it was shown from, every byte string is
+// itself; written afresh, without that, it is bytes that show the same text
+// (a duplicate of CP932 becomes the sequence Windows writes).
+void ExpectRoundTrip(const Encoding& e, const std::string& bytes) {
+    const QString shown = e.ToText(bytes);
+    const Encoding::Written back = e.FromEditedText(shown, bytes);
+    ASSERT_EQ(back.bytes, bytes) << Hex(bytes);
+    ASSERT_FALSE(back.unwritable) << Hex(bytes);
+    ASSERT_FALSE(back.misread) << Hex(bytes);
+    ASSERT_EQ(e.FirstUnwritable(shown), std::nullopt) << Hex(bytes);
+    ASSERT_EQ(e.ToText(e.FromText(shown)), shown) << Hex(bytes);
+}
+
 TEST(Encoding, EveryByteAndEveryPair_RoundTripsInEveryEncoding) {
     for (const Encoding* e : AllEncodings()) {
         SCOPED_TRACE(e->Name());
-        ASSERT_EQ(e->FromText(e->ToText("")), "");
+        ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*e, ""));
         for (int a = 0; a < 256; ++a) {
-            const std::string one(1, static_cast<char>(a));
-            ASSERT_EQ(e->FromText(e->ToText(one)), one) << Hex(one);
+            ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*e, std::string(1, static_cast<char>(a))));
             for (int b = 0; b < 256; ++b) {
                 const std::string two = {static_cast<char>(a), static_cast<char>(b)};
-                ASSERT_EQ(e->FromText(e->ToText(two)), two) << Hex(two);
+                ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*e, two));
             }
         }
     }
@@ -61,10 +73,116 @@ TEST(Encoding, RandomStrings_RoundTripInEveryEncoding) {
                 const int k = kind(rng);
                 s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
             }
-            ASSERT_EQ(e->FromText(e->ToText(s)), s) << Hex(s);
+            ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*e, s));
         }
     }
 }
+
+// Whatever the user deletes, the bytes written read back as the text left
+// in the memo, or the write says where they would not.
+TEST(Encoding, RandomDeletions_ReadBackAsTheTextLeftOrAreMisread) {
+    std::mt19937 rng(932);
+    std::uniform_int_distribution<int> length(1, 16), byte(0, 255), high(0x80, 0xFF), kind(0, 2);
+    int misread = 0;
+    for (const Encoding* e : {&Encoding::Utf8(), &Cp(932), &Cp(936), &Cp(949), &Cp(950)}) {
+        SCOPED_TRACE(e->Name());
+        for (int i = 0; i < 20000; ++i) {
+            std::string s;
+            for (int n = length(rng); n > 0; --n) {
+                const int k = kind(rng);
+                s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
+            }
+            const QString shown = e->ToText(s);
+            auto from = std::uniform_int_distribution<qsizetype>(0, shown.size() - 1)(rng);
+            auto count = std::uniform_int_distribution<qsizetype>(1, shown.size() - from)(rng);
+            // The memo deletes whole characters, never half a surrogate pair.
+            if (shown[from].isLowSurrogate() && from > 0 && shown[from - 1].isHighSurrogate()) {
+                --from;
+                ++count;
+            }
+            if (from + count < shown.size() && shown[from + count].isLowSurrogate())
+                ++count;
+            const QString left = QString(shown).remove(from, count);
+            const Encoding::Written w = e->FromEditedText(left, s);
+            ASSERT_FALSE(w.unwritable) << Hex(s);
+            if (w.misread) {
+                ++misread;
+                continue;
+            }
+            ASSERT_EQ(e->ToText(w.bytes), left) << Hex(s) << " less " << count << " at " << from;
+        }
+    }
+    EXPECT_GT(misread, 0) << "some deletions bring escapes together";
+}
+
+// ---- What the user typed, beside what was kept ----
+
+struct EditCase {
+    const char* name;
+    int codePage; // 0: UTF-8
+    std::string shownFrom;
+    std::u16string text; // as the user left the memo
+    std::string bytes;
+    char32_t misread; // 0: none
+    bool joined;
+};
+
+class EncodingEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EncodingEdits, KeepTheBytesOfWhatWasLeftAndRefuseWhatWouldReadBackJoined) {
+    const EditCase& c = GetParam();
+    const Encoding& e = c.codePage == 0 ? Encoding::Utf8() : Cp(c.codePage);
+    const Encoding::Written w = e.FromEditedText(Utf16(c.text), c.shownFrom);
+    EXPECT_EQ(Hex(w.bytes), Hex(c.bytes));
+    EXPECT_EQ(w.unwritable, std::nullopt);
+    if (c.misread == 0) {
+        EXPECT_EQ(w.misread, std::nullopt);
+    } else {
+        EXPECT_EQ(w.misread, c.misread);
+        EXPECT_EQ(w.joined, c.joined);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingEdits,
+    ::testing::Values(
+        EditCase{"UneditedDuplicatesKeepTheirBytes", 932, "\xed\x40\x87\x90\xfa\x54\xfa\x5b",
+                 u"\u7e8a\u2252\uffe2\u2235", "\xed\x40\x87\x90\xfa\x54\xfa\x5b", 0, false},
+        EditCase{"TypedDuplicateTakesTheSequenceWindowsWrites", 932,
+                 "\xed\x40"
+                 "A\x87\x90",
+                 u"\u7e8a"
+                 "A\u7e8a\u2252",
+                 "\xed\x40"
+                 "A\xfa\x5c\x87\x90",
+                 0, false},
+        EditCase{"InsertedBetweenDuplicates", 932, "\xed\x40\xed\x40", u"\u7e8a-\u7e8a",
+                 "\xed\x40-\xed\x40", 0, false},
+        EditCase{"DeletedOneOfTwoDuplicates", 932, "\x87\x90\x87\x90", u"\u2252", "\x87\x90", 0,
+                 false},
+        EditCase{"EditBeforeAStrayLeadByte", 932, "x\x81", u"Bx\xdc81", "Bx\x81", 0, false},
+        EditCase{"TypedAfterAStrayLeadByte_Joins", 932, "x\x81",
+                 u"x\xdc81"
+                 "A",
+                 "x\x81"
+                 "A",
+                 0xdc81, true},
+        EditCase{"TypedKanjiAfterAStrayLeadByte_Joins", 932, "\x81", u"\xdc81\u6f22",
+                 "\x81\x8a\xbf", 0xdc81, true},
+        EditCase{"TypedAfterAStrayLeadByteNoTrail", 932, "\x81", u"\xdc81 ", "\x81 ", 0, false},
+        // 81 AD is a pair CP932 leaves undefined: shown as two escapes again.
+        EditCase{"EscapesBroughtTogetherAsAnUndefinedPair", 932, "\x81-\xad", u"\xdc81\xdcad",
+                 "\x81\xad", 0, false},
+        // Alone, AD is a half-width katakana.
+        EditCase{"TrailByteLeftAlone_ReadsAsACharacter", 932, "\x81\xad", u"\xdcad", "\xad", 0xdcad,
+                 false},
+        EditCase{"Utf8StrayBytesBroughtTogether_Join", 0, "\xc3-\xa9", u"\xdcc3\xdca9", "\xc3\xa9",
+                 0xdcc3, true},
+        EditCase{"Utf8TypedAfterAStrayByte", 0, "caf\xc3\xa9 \xe9", u"caf\u00e9 \xdce9!",
+                 "caf\xc3\xa9 \xe9!", 0, false},
+        EditCase{"VietnameseTypedLetterIsDecomposed", 1258, "a", u"a\u1ebf", "a\xea\xec", 0,
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The other way round: a character a code page can write, written and shown
 // again, is itself, or (a letter the code page has only with a combining
@@ -156,13 +274,35 @@ INSTANTIATE_TEST_SUITE_P(
                             "A",
                             u"\u3042A"},
                       Shown{"Japanese932BackslashIsAscii", 932, "\\~", u"\\~"},
-                      // An NEC duplicate of 81 E0: glibc maps U+2252 back to 81 E0 only.
-                      Shown{"Japanese932Duplicate", 932, "\x87\x90\x81\xe0", u"\xdc87\xdc90\u2252"},
                       Shown{"Japanese932LoneLead", 932, "\x82", u"\xdc82"},
                       Shown{"Chinese936", 936, "\xc4\xe3", u"\u4f60"},
                       Shown{"Korean949", 949, "\xc7\xd1\xb1\xdb", u"\ud55c\uae00"},
                       Shown{"Chinese950", 950, "\xa7\x41", u"\u4f60"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each of CP932's duplicates is shown as its character, as Windows shows
+// it; typed, the character is written as Windows writes it.
+TEST(Encoding, Japanese932Duplicates_AreShownAsTheirCharacters) {
+    struct Duplicate {
+        std::string bytes;
+        char16_t c;
+        std::string written;
+    };
+    const Duplicate duplicates[] = {
+        {"\xed\x40", u'\u7e8a', "\xfa\x5c"}, // NEC-selected IBM extensions
+        {"\xee\xec", u'\u9ed1', "\xfc\x4b"}, {"\xee\xef", u'\u2170', "\xfa\x40"},
+        {"\xee\xf9", u'\uffe2', "\x81\xca"}, {"\xee\xfc", u'\uff02', "\xfa\x57"},
+        {"\x87\x90", u'\u2252', "\x81\xe0"}, // NEC row 13
+        {"\x87\x9a", u'\u2235', "\x81\xe6"}, {"\x87\x9c", u'\u222a', "\x81\xbe"},
+        {"\xfa\x54", u'\uffe2', "\x81\xca"}, // IBM extensions
+        {"\xfa\x5b", u'\u2235', "\x81\xe6"}, {"\xfa\x5c", u'\u7e8a', "\xfa\x5c"},
+    };
+    const Encoding& japanese = Cp(932);
+    for (const Duplicate& d : duplicates) {
+        EXPECT_EQ(japanese.ToText(d.bytes), QString(QChar(d.c))) << Hex(d.bytes);
+        EXPECT_EQ(Hex(japanese.FromText(QString(QChar(d.c)))), Hex(d.written)) << Hex(d.bytes);
+    }
+}
 
 TEST(Encoding, TypedLetters_AreWrittenInTheCodePage) {
     EXPECT_EQ(Cp(1252).FromText(QStringLiteral("caf\u00e9\u00e8")), "caf\xe9\xe8");

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using testing_support::Utf8Cases;
 using namespace text;
@@ -27,7 +31,69 @@ TEST(Utf8Scan, FedInTwoPiecesSplitAnywhere_GivesTheSameLine) {
             scan.Finish();
             EXPECT_EQ(scan.FaultLine(), c.line) << c.name << " cut at " << cut;
             EXPECT_EQ(scan.Valid(), c.line == 0) << c.name;
+            EXPECT_EQ(scan.Sequences(), c.sequences) << c.name << " cut at " << cut;
+            EXPECT_EQ(scan.InvalidBytes(), c.invalid) << c.name << " cut at " << cut;
         }
+    }
+}
+
+// Every byte the decoder cannot start a character with is one invalid byte of
+// the scan, and every character of two bytes or more one sequence: the counts
+// that decide a table's encoding are the escapes the user would see.
+TEST(Utf8Scan, Counts_AgreeWithTheDecoderOnRandomBytes) {
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> length(0, 40), kind(0, 3), byte(0, 255), tail(0x80, 0xBF);
+    const unsigned char leads[] = {0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xC0, 0xF5};
+    std::uniform_int_distribution<std::size_t> lead(0, std::size(leads) - 1);
+    for (int i = 0; i < 20000; ++i) {
+        std::string s;
+        for (int n = length(rng); n > 0; --n) {
+            const int k = kind(rng);
+            s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? leads[lead(rng)] : tail(rng));
+        }
+        std::size_t sequences = 0, invalid = 0;
+        for (std::string_view rest = s; !rest.empty();) {
+            char32_t c = 0;
+            const std::size_t n = DecodeUtf8(rest, c);
+            sequences += n >= 2;
+            invalid += n == 0;
+            rest.remove_prefix(n == 0 ? 1 : n);
+        }
+        Utf8Scan scan;
+        scan.Feed(s);
+        scan.Finish();
+        ASSERT_EQ(scan.Sequences(), sequences) << i;
+        ASSERT_EQ(scan.InvalidBytes(), invalid) << i;
+        ASSERT_EQ(scan.Valid(), invalid == 0) << i;
+    }
+}
+
+// UTF-8 wins only by outnumbering what is not UTF-8; a tie is a legacy table.
+TEST(TakenAsUtf8, SequencesMustOutnumberInvalidBytes) {
+    struct Case {
+        std::size_t sequences, invalid;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {0, 0, true}, {5, 0, true},  {0, 1, false}, {1, 1, false},
+        {2, 1, true}, {3, 3, false}, {4, 3, true},  {999, 1000, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TakenAsUtf8(c.sequences, c.invalid), c.utf8)
+            << c.sequences << " sequences, " << c.invalid << " invalid bytes";
+    }
+    // The scan applies the same rule to what it counted.
+    const std::pair<std::string, bool> files[] = {
+        {"A#1#", true},
+        {"A#caf\xc3\xa9 caf\xe9#", false},
+        {"A#caf\xc3\xa9 caf\xc3\xa9 caf\xe9#", true},
+        {"A#caf\xe9 caf\xe9#", false},
+    };
+    for (const auto& [bytes, utf8] : files) {
+        Utf8Scan scan;
+        scan.Feed(bytes);
+        scan.Finish();
+        EXPECT_EQ(scan.TakenAsUtf8(), utf8) << bytes;
     }
 }
 

@@ -547,13 +547,14 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
                        "ICE#Freezes\r\nfor two turns.#\r\n"
                        "\r\n"
                        "HEAL#Restores health.#\r\n");
-    // The merged file is not UTF-8 (its last value has a stray byte): the
-    // table stays UTF-8 and the log says how the file would have been shown.
+    // The merged file is not UTF-8 (its last value is German in Windows-1252):
+    // the table stays UTF-8 and the log says how the file would have been
+    // shown.
     const testing_support::ScopedLocale locale("de_DE.UTF-8");
     WriteBytes(extra, "ICE#Another ice.#\n"
                       "WIND#Pushes back.#\n"
                       "WIND#Second wind.#\n"
-                      "STONE#Gr\xc3\xbc\xc3\x9f"
+                      "STONE#Gr\xfc\xdf"
                       "e \xff#\n");
 
     LoadWithCtrlO(skills);
@@ -574,7 +575,7 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
     MergeFromMenu(extra);
     EXPECT_EQ(Keys(), (Lines{"FIRE", "ICE", "HEAL", "WIND", "STONE"}));
     const Lines mergeLog = {"Merging: ", "+++ Pushes back.",
-                            "+++ Gr\xc3\xbc\xc3\x9f"
+                            "+++ Gr\xfc\xdf"
                             "e \xff",
                             "Shown as UTF-8 like the table: the merged file is Windows-1252"};
     EXPECT_EQ(Log(), mergeLog);
@@ -590,7 +591,7 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
                                 "ICE#Freezes\r\nfor three turns.#\r\n"
                                 "HEAL#Restores health.#\r\n"
                                 "WIND#Pushes back.#\r\n"
-                                "STONE#Gr\xc3\xbc\xc3\x9f"
+                                "STONE#Gr\xfc\xdf"
                                 "e \xff#\r\n");
     EXPECT_EQ(Log(), mergeLog) << "a successful save logs nothing";
 }

@@ -128,12 +128,29 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"BytesTheCodePageLeavesUndefined", "de_DE.UTF-8", "K#a\x81z\x9d\xe9#\r\n", u"K",
                  u"a\xdc81z\xdc9d\u00e9", u"\u00e8", "K#a\x81z\x9d\xe9\xe8#\r\n",
                  "Shown as Windows-1252: the file is not UTF-8"},
+        // As many UTF-8 letters as bytes that are not UTF-8: a legacy table.
         FileCase{"MixedUtf8AndLegacy", "fr_FR.UTF-8", "K#caf\xc3\xa9 caf\xe9#\r\n", u"K",
                  u"caf\u00c3\u00a9 caf\u00e9", u"\u00e8", "K#caf\xc3\xa9 caf\xe9\xe8#\r\n",
                  "Shown as Windows-1252: the file is not UTF-8"},
+        // One letter more: UTF-8, its stray byte an escape kept as it is.
+        FileCase{"Utf8WithAStrayByte", "fr_FR.UTF-8", "K#caf\xc3\xa9 \xe9t\xc3\xa9#\r\n", u"K",
+                 u"caf\u00e9 \xdce9t\u00e9", u"\u00e8", "K#caf\xc3\xa9 \xe9t\xc3\xa9\xc3\xa8#\r\n",
+                 "Shown as UTF-8: 1 byte on line 1 is not UTF-8 and is kept as it is"},
+        FileCase{"Utf8WithStrayBytes", "fr_FR.UTF-8", "K#\xc3\xa9t\xc3\xa9 \xe9\xff \xc3\xa0#\r\n",
+                 u"K", u"\u00e9t\u00e9 \xdce9\xdcff \u00e0", u"\u00e8",
+                 "K#\xc3\xa9t\xc3\xa9 \xe9\xff \xc3\xa0\xc3\xa8#\r\n",
+                 "Shown as UTF-8: 2 bytes from line 1 on are not UTF-8 and are kept as they are"},
         FileCase{"InvalidUtf8UnderUtf8Locale_StillEscapesInTheCodePage", "ja_JP.UTF-8",
-                 "K#\x82\xa0\x87\x90#\r\n", u"K", u"\u3042\xdc87\xdc90", u"\u3044",
-                 "K#\x82\xa0\x87\x90\x82\xa2#\r\n", "Shown as Windows-932: the file is not UTF-8"}),
+                 "K#\x82\xa0\x81\xad#\r\n", u"K", u"\u3042\xdc81\xdcad", u"\u3044",
+                 "K#\x82\xa0\x81\xad\x82\xa2#\r\n", "Shown as Windows-932: the file is not UTF-8"},
+        // NEC's row 13, the NEC-selected IBM extensions and IBM's own: each
+        // shown as Windows shows it, and kept; a typed one is written as
+        // Windows writes it.
+        FileCase{"Windows932Duplicates", "ja_JP.UTF-8",
+                 "K#\x87\x90\xed\x40\xee\xfc\xfa\x54\xfa\x5b#\r\n", u"K",
+                 u"\u2252\u7e8a\uff02\uffe2\u2235", u"\u7e8a",
+                 "K#\x87\x90\xed\x40\xee\xfc\xfa\x54\xfa\x5b\xfa\x5c#\r\n",
+                 "Shown as Windows-932: the file is not UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A letter the code page lacks ----
@@ -157,6 +174,69 @@ TEST_F(WindowText, Update_WithALetterTheCodePageLacks_StoresNothingAndSaysWhich)
     EXPECT_EQ(Unit1::Table().Values()[0], "\xcf\xf0\xe8x");
     SaveWithCtrlS(out);
     EXPECT_EQ(ReadBytes(out), "KEY#\xcf\xf0\xe8x#\r\n");
+}
+
+// ---- Bytes kept from the file ----
+
+// A kept stray lead byte stays as it is while the user edits elsewhere, and
+// never joins a letter typed after it: read back, 81 41 would be another
+// character (U+3001).
+TEST_F(WindowText, StrayLeadByte_KeptThroughEditsButNeverJoinedToATypedLetter) {
+    const ScopedLocale locale("ja_JP.UTF-8");
+    const fs::path in = dir_ / "in.txt", out = dir_ / "out.txt";
+    WriteBytes(in, "KEY#\x87\x90x\x81#\r\n");
+    LoadWithCtrlO(in);
+    ClickKey(0);
+    EXPECT_EQ(Memo1Shown(), Utf16(u"\u2252x\xdc81"));
+
+    QPlainTextEdit* editor = F().Memo1->Editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor, "A");
+    PressUpdate();
+    const Lines log = Log();
+    EXPECT_EQ(Unit1::Table().Values()[0], "A\x87\x90x\x81");
+
+    TypeAtEnd(QStringLiteral("A"));
+    PressUpdate();
+    EXPECT_EQ(Log().size(), log.size() + 1);
+    EXPECT_EQ(Log().back(),
+              "Not updated: KEY: the kept byte \\x81 would read back joined with what "
+              "follows it in Windows-932");
+    EXPECT_EQ(Unit1::Table().Values()[0], "A\x87\x90x\x81");
+    EXPECT_EQ(Memo1Shown(), Utf16(u"A\u2252x\xdc81"
+                                  "A"))
+        << "kept for the user";
+
+    SaveWithCtrlS(out);
+    EXPECT_EQ(ReadBytes(out), "KEY#A\x87\x90x\x81#\r\n");
+}
+
+// Update without an edit, then Save: every byte as it was, whatever the
+// encoding made of it.
+TEST_F(WindowText, UpdateWithoutAnEdit_SavesTheFileByteForByte) {
+    struct Case {
+        const char* lang;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "A#\xed\x40\x87\x90\xfa\x54\x81#\r\nB#\x81\xad\xee\xfc#\r\n"},
+        {"fr_FR.UTF-8", "A#caf\xc3\xa9 \xe9t\xc3\xa9#\r\nB#\xc3\xa9\xc3#\r\n"},
+        {"fr_FR.UTF-8", "A#caf\xe9 \x81#\r\nB#\x8d\x9d#\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.file));
+        const ScopedLocale locale(c.lang);
+        const fs::path in = dir_ / "in.txt", out = dir_ / "out.txt";
+        WriteBytes(in, c.file);
+        LoadWithCtrlO(in);
+        for (int row = 0; row < 2; ++row) {
+            ClickKey(row);
+            PressUpdate();
+        }
+        SaveWithCtrlS(out);
+        EXPECT_EQ(Hex(ReadBytes(out)), Hex(c.file));
+    }
 }
 
 // ---- Clear, merge ----

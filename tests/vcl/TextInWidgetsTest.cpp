@@ -56,7 +56,10 @@ TEST_F(TextThroughWidgets, RandomStrings_ComeBackFromMemoAndList) {
 }
 
 // Every byte and pair of every code page: each in a list, all of them in one
-// memo text, so that pairs meet across their boundaries too.
+// memo text, so that pairs meet across their boundaries too. A code page may
+// show two sequences as one character (CP932's duplicates): the memo gives
+// its bytes back as an edit of what it was shown from, and the list, which is
+// only read, gives bytes that show the same text.
 TEST_F(TextThroughWidgets, EveryByteAndPairInEveryCodePage_ComesBackFromMemoAndList) {
     const std::vector<std::string> all = AllShortStrings();
     for (int number : text::Encoding::CodePages()) {
@@ -73,9 +76,12 @@ TEST_F(TextThroughWidgets, EveryByteAndPairInEveryCodePage_ComesBackFromMemoAndL
                 joined += '\n';
         }
         memo_->SetText(joined);
-        ASSERT_EQ(memo_->Text(), joined);
+        const text::Encoding::Written back = memo_->TextAsEditOf(joined);
+        ASSERT_EQ(back.bytes, joined);
+        ASSERT_FALSE(back.unwritable || back.misread);
+        ASSERT_EQ(encoding.ToText(memo_->Text()), encoding.ToText(joined));
         for (int i = 0; i < list_->Count(); ++i)
-            ASSERT_EQ(list_->Item(i), all[i]) << Hex(all[i]);
+            ASSERT_EQ(encoding.ToText(list_->Item(i)), encoding.ToText(all[i])) << Hex(all[i]);
     }
 }
 
