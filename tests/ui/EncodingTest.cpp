@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,7 +49,7 @@ protected:
     static void PressUpdate() { QTest::mouseClick(F().Button1->Widget(), Qt::LeftButton); }
 
     // What the user sees in a list.
-    static QString Shown(vcl::TListBox* list, int row) { return list->List()->item(row)->text(); }
+    static QString Shown(vcl::TListBox* list, int row) { return list->ItemText(row); }
     static QString Memo1Shown() { return F().Memo1->Editor()->toPlainText(); }
     static QString Memo2Shown() { return F().Memo2->Editor()->toPlainText(); }
     static Lines Log() { return Items(*F().LBLog); }

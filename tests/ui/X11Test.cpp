@@ -10,7 +10,7 @@
 #include "ui/Unit1.h"
 
 #include <QFileDialog>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -138,9 +138,9 @@ TEST_F(X11, Titles_AreExactlyTheCaptions) {
 
 TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
     testing_support::Fill({{"A", "one"}, {"B", "two"}});
-    QListWidget* list = F().LBKeys->List();
+    QListView* list = F().LBKeys->List();
     QWidget* viewport = list->viewport();
-    RealClick(viewport, list->visualItemRect(list->item(0)).center());
+    RealClick(viewport, F().LBKeys->ItemRect(0).center());
     ASSERT_EQ(F().LBKeys->ItemIndex(), 0);
     ASSERT_EQ(F().Memo1->Text(), "one");
     F().Memo1->Editor()->setPlainText(QStringLiteral("edited"));
@@ -149,19 +149,18 @@ TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
     ASSERT_FALSE(list->indexAt(below).isValid());
     RealClick(viewport, below);
     EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "a click below the keys";
-    RealClick(viewport, list->visualItemRect(list->item(0)).center(), true);
+    RealClick(viewport, F().LBKeys->ItemRect(0).center(), true);
     EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "Ctrl+click on the selected key";
     EXPECT_EQ(F().Memo1->Text(), "edited") << "LBKeysClick ran";
 
-    RealClick(viewport, list->visualItemRect(list->item(1)).center());
+    RealClick(viewport, F().LBKeys->ItemRect(1).center());
     EXPECT_EQ(F().LBKeys->ItemIndex(), 1);
     EXPECT_EQ(F().Memo1->Text(), "two");
 }
 
 TEST_F(X11, RealReturn_PressesTheFocusedButtonButNotFromMemo1) {
     testing_support::Fill({{"K", "v"}});
-    QListWidget* list = F().LBKeys->List();
-    RealClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    RealClick(F().LBKeys->List()->viewport(), F().LBKeys->ItemRect(0).center());
     ASSERT_EQ(F().Memo1->Text(), "v");
 
     // Return in Memo1: a line break, no button.
