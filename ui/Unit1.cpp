@@ -126,8 +126,8 @@ void TForm1::Button1Click(TObject*) {
     std::optional<char32_t> unwritable;
     std::string value = Memo1->Text(&unwritable);
     if (unwritable) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + text::CharacterName(*unwritable) +
-                       " cannot be written in " + tableEncoding->Name());
+        LBLog->AddItem("Not updated, " + text::CharacterName(*unwritable) +
+                       " cannot be written in " + tableEncoding->Name() + ": " + table.Keys()[n]);
         return;
     }
     table.Replace(n, std::move(value));

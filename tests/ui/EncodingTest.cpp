@@ -146,7 +146,7 @@ TEST_F(WindowText, Update_WithALetterTheCodePageLacks_StoresNothingAndSaysWhich)
     TypeAtEnd(QStringLiteral("\u00e9x"));
     PressUpdate();
     EXPECT_EQ(Unit1::Table().Values()[0], "\xcf\xf0\xe8");
-    EXPECT_EQ(Log().back(), "Not updated: KEY: \\u00e9 cannot be written in Windows-1251");
+    EXPECT_EQ(Log().back(), "Not updated, \\u00e9 cannot be written in Windows-1251: KEY");
     EXPECT_EQ(Memo1Shown(), QStringLiteral("\u041f\u0440\u0438\u00e9x")) << "kept for the user";
 
     // Once the user takes the letter out, the value is stored.

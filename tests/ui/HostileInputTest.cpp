@@ -239,8 +239,8 @@ TEST_F(HostileInput, AFailingWrite_KeepsTheOldFileAndSaysWhy) {
         SaveWithKeys(target);
     }
     EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
-    EXPECT_THAT(LastLogLine(),
-                StartsWith("Not saved, the file on disk is unchanged: " + target.string() + ": "));
+    EXPECT_EQ(LastLogLine(),
+              "Not saved, File too large; the file on disk is unchanged: " + target.string());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 2);
     ExpectWindowUsable();
 }
