@@ -86,17 +86,23 @@ void TForm1::LoadFile(const std::filesystem::path& fileName) {
 }
 
 void TForm1::LoadChosen(FileNamePrompt& prompt) {
+    ui::FileCommand command(*LBLog);
+    ui::WaitOnceChosen chosen(prompt, command);
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
-    TakeEncodingOf(*this, commands::Load(table, keys, log, prompt), log);
+    TakeEncodingOf(*this, commands::Load(table, keys, log, chosen), log);
 }
 
 void TForm1::ASaveResExecute(TObject*) {
-    ui::ListBoxLines log(*LBLog);
+    ui::FileCommand command(*LBLog);
     ui::DialogPrompt dialog(*SaveDialog1);
-    commands::Save(table, log, dialog);
+    ui::WaitOnceChosen chosen(dialog, command);
+    ui::ListBoxLines log(*LBLog);
+    commands::Save(table, log, chosen);
 }
 
 void TForm1::AClearExecute(TObject*) {
+    ui::FileCommand command(*LBLog);
+    command.Wait();
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
     ShowTableAs(*this, text::Encoding::Utf8());
@@ -128,6 +134,7 @@ void TForm1::Button1Click(TObject*) {
     if (unwritable) {
         LBLog->AddItem("Not updated, " + text::CharacterName(*unwritable) +
                        " cannot be written in " + tableEncoding->Name() + ": " + table.Keys()[n]);
+        LBLog->MakeVisible(LBLog->Count() - 1);
         return;
     }
     table.Replace(n, std::move(value));
@@ -140,10 +147,12 @@ void TForm1::Button2Click(TObject*) {
 }
 
 void TForm1::ALoadAndMergeExecute(TObject*) {
-    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
+    ui::FileCommand command(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
+    ui::WaitOnceChosen chosen(dialog, command);
+    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     const bool wasEmpty = table.EntryCount() == 0;
-    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
+    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, chosen);
     if (!FileWasRead(merged))
         return;
     if (wasEmpty) {
