@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     place(label2, 8, 0, 57, 13);
     label2->adjustSize();
     place(new QPlainTextEdit(QStringLiteral("Memo1")), 0, 16, 321, 129);
-    place(new QListWidget, 352, 16, 153, 545);
-    place(new QListWidget, 0, 344, 321, 193);
+    place(new QListView, 352, 16, 153, 545);
+    place(new QListView, 0, 344, 321, 193);
     place(new QPushButton(QStringLiteral("Update Value String")), 0, 152, 217, 25);
     place(new QPushButton(QStringLiteral("Revert")), 248, 152, 75, 25);
     auto* memo2 = new QPlainTextEdit(QStringLiteral("Memo2"));

@@ -15,7 +15,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -71,9 +71,8 @@ void Fill() {
 }
 
 void ClickRow(int row) {
-    QListWidget* list = Form1->LBKeys->List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(Form1->LBKeys->List()->viewport(), Qt::LeftButton, {},
+                      Form1->LBKeys->ItemRect(row).center());
     // Both memos lay out and paint what they show.
     Form1->Memo1->Editor()->viewport()->repaint();
     Form1->Memo2->Editor()->viewport()->repaint();

@@ -5,7 +5,7 @@
 #include "vcl/Vcl.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

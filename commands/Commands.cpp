@@ -18,9 +18,11 @@ std::string Plural(int n, const char* one, const char* many) {
 // Lines that end a read which did not go as planned. Silent when it did.
 void ReportReadEnd(const ResourceReader& reader, const std::string& name, int droppedForRoom,
                    LineList& log) {
+    // The reason first, the file's name last: the log is narrow, and a long
+    // name would push the reason out of sight.
     if (reader.Failed()) {
-        log.AddItem("Read stopped, the records before the failure are kept: " + name + ": " +
-                    reader.ErrorText());
+        log.AddItem("Read stopped, " + reader.ErrorText() +
+                    "; the records before are kept: " + name);
     }
     if (droppedForRoom > 0) {
         log.AddItem("Not stored, the table is full at " + std::to_string(EntryTable::MaxEntries) +
@@ -181,15 +183,16 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     if (!writer.Close()) {
         // Only a write into the file itself, failing after the old bytes
         // began to be overwritten, can leave it other than it was.
-        log.AddItem((writer.Damaged() ? "Not saved, the file may be damaged: "
-                                      : "Not saved, the file on disk is unchanged: ") +
-                    name + ": " + writer.ErrorText());
+        log.AddItem("Not saved, " + writer.ErrorText() +
+                    (writer.Damaged() ? "; the file may be damaged: "
+                                      : "; the file on disk is unchanged: ") +
+                    name);
         outcome.status = writer.Damaged() ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
         outcome.reason = writer.ErrorText();
         return outcome;
     }
     if (!writer.WarningText().empty()) {
-        log.AddItem("Saved, with a warning: " + name + ": " + writer.WarningText());
+        log.AddItem("Saved, with a warning: " + writer.WarningText() + ": " + name);
         outcome.warning = writer.WarningText();
     }
     for (const std::string& line : check.warnings)

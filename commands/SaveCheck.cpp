@@ -27,27 +27,26 @@ void CheckRecord(const std::string& key, const std::string& value, SaveCheck& ch
         return;
     const std::string inKey = Breakers(keyLoss);
     const std::string inValue = Breakers(valueLoss);
+    // Each line gives the reason first and the key last: the log is narrow,
+    // and a key can be long.
     if (!inKey.empty() || !inValue.empty()) {
-        std::string line = "Not saved: ";
+        std::string line = "Not saved, the file format cannot store ";
         if (!inKey.empty())
-            line += "the key " + key + " holds " + inKey;
+            line += inKey + " in a key";
         if (!inKey.empty() && !inValue.empty())
-            line += " and ";
+            line += " or ";
         if (!inValue.empty())
-            line += (inKey.empty() ? "the value of " + key : std::string("its value")) + " holds " +
-                    inValue;
-        line += ", which the file format cannot store";
-        check.refusals.push_back(std::move(line));
+            line += inValue + " in a value";
+        check.refusals.push_back(line + ": " + key);
         return;
     }
     if (valueLoss.leadingBlank) {
-        check.warnings.push_back("Warning: the value of " + key +
-                                 " starts with a blank, tab or line break, "
-                                 "which is dropped when the file is read again");
+        check.warnings.push_back("Warning: a blank, tab or line break that starts a value is "
+                                 "dropped when the file is read again: " +
+                                 key);
     } else if (valueLoss.droppedByte || keyLoss.droppedByte) {
-        check.warnings.push_back("Warning: " + key +
-                                 " holds a carriage return, which is dropped when the file is "
-                                 "read again");
+        check.warnings.push_back(
+            "Warning: a carriage return is dropped when the file is read again: " + key);
     }
 }
 

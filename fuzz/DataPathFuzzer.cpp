@@ -193,7 +193,7 @@ void SaveBoth(System& s, const Model& m) {
     const SavePlan plan = PlanSave(m);
     int refusals = 0, warnings = 0;
     for (const std::string& line : log.lines) {
-        refusals += line.rfind("Not saved: ", 0) == 0;
+        refusals += line.rfind("Not saved, the file format cannot store ", 0) == 0;
         warnings += line.rfind("Warning: ", 0) == 0;
     }
     Check(refusals == plan.refusals);

@@ -4,6 +4,7 @@
 #include "commands/LineList.h"
 #include "vcl/Vcl.h"
 
+#include <QApplication>
 #include <QFile>
 
 // What the commands need, made of the window's own controls.
@@ -34,6 +35,51 @@ public:
 
 private:
     vcl::TOpenDialog& dialog_;
+};
+
+// A command of the File menu, from its start to its end. The wait cursor
+// shows from the moment the command has its file to its end (over a file
+// dialog the user needs the usual pointer); the log then shows its last
+// line, which says how the command ended, wherever the log was scrolled.
+class FileCommand {
+public:
+    explicit FileCommand(vcl::TListBox& log) : log_(log) {}
+    FileCommand(const FileCommand&) = delete;
+    FileCommand& operator=(const FileCommand&) = delete;
+    ~FileCommand() {
+        log_.MakeVisible(log_.Count() - 1);
+        if (waiting_)
+            QApplication::restoreOverrideCursor();
+    }
+    // The command is at work: nothing will be handled until it ends.
+    void Wait() {
+        if (waiting_)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waiting_ = true;
+    }
+
+private:
+    vcl::TListBox& log_;
+    bool waiting_ = false;
+};
+
+// A prompt whose answer starts the work of `command`.
+class WaitOnceChosen final : public FileNamePrompt {
+public:
+    WaitOnceChosen(FileNamePrompt& prompt, FileCommand& command)
+        : prompt_(prompt), command_(command) {}
+    bool Execute() override {
+        if (!prompt_.Execute())
+            return false;
+        command_.Wait();
+        return true;
+    }
+    std::filesystem::path FileName() const override { return prompt_.FileName(); }
+
+private:
+    FileNamePrompt& prompt_;
+    FileCommand& command_;
 };
 
 } // namespace ui

@@ -63,8 +63,14 @@ void CreateMainWindow() {
 int RunApplication(const std::filesystem::path& loadAtStart) {
     try {
         CreateMainWindow();
-        if (!loadAtStart.empty())
+        if (!loadAtStart.empty()) {
+            // The window first: a large table takes a while, and the user
+            // should see the program come up, with the wait cursor over it,
+            // rather than nothing.
+            Form1->Show();
+            Form1->Update();
             Form1->LoadFile(loadAtStart);
+        }
         vcl::Application->Run();
     } catch (const vcl::Exception& E) {
         vcl::Application->ShowException(E);

@@ -25,10 +25,10 @@ bool DesktopSessionAvailable(std::string_view platformOption = {});
 // it create the main window Form1. A vcl::TApplication must exist.
 void CreateMainWindow();
 
-// The whole run as main() does it: CreateMainWindow, the table named on the
-// command line loaded (when there is one), then the event loop. An exception
-// that escapes any of them is shown with the standard display. The result is
-// the process's exit code.
+// The whole run as main() does it: CreateMainWindow, then, for a table named
+// on the command line, the window shown and painted and the table loaded,
+// then the event loop. An exception that escapes any of them is shown with
+// the standard display. The result is the process's exit code.
 int RunApplication(const std::filesystem::path& loadAtStart = {});
 
 } // namespace ui

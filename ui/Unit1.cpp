@@ -121,19 +121,25 @@ void TForm1::LoadFile(const std::filesystem::path& fileName) {
 }
 
 void TForm1::LoadChosen(FileNamePrompt& prompt) {
+    ui::FileCommand command(*LBLog);
+    ui::WaitOnceChosen chosen(prompt, command);
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
-    const commands::Outcome loaded = commands::Load(table, keys, log, prompt);
+    const commands::Outcome loaded = commands::Load(table, keys, log, chosen);
     SaveNextTo(*this, loaded);
     TakeEncodingOf(*this, loaded, log);
 }
 
 void TForm1::ASaveResExecute(TObject*) {
-    ui::ListBoxLines log(*LBLog);
+    ui::FileCommand command(*LBLog);
     ui::DialogPrompt dialog(*SaveDialog1);
-    SaveNextTo(*this, commands::Save(table, log, dialog));
+    ui::WaitOnceChosen chosen(dialog, command);
+    ui::ListBoxLines log(*LBLog);
+    SaveNextTo(*this, commands::Save(table, log, chosen));
 }
 
 void TForm1::AClearExecute(TObject*) {
+    ui::FileCommand command(*LBLog);
+    command.Wait();
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     commands::Clear(table, keys, log);
     ShowTableAs(*this, text::Encoding::Utf8());
@@ -167,19 +173,19 @@ void TForm1::Button1Click(TObject*) {
     // left of the stored value keeps its bytes.
     text::Encoding::Written value = Memo1->TextAsEditOf(table.Values()[n]);
     if (value.unwritable) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " +
-                       text::CharacterName(*value.unwritable) + " cannot be written in " +
-                       tableEncoding->Name());
+        LBLog->AddItem("Not updated, " + text::CharacterName(*value.unwritable) +
+                       " cannot be written in " + tableEncoding->Name() + ": " + table.Keys()[n]);
+        LBLog->MakeVisible(LBLog->Count() - 1);
         return;
     }
     // Nor is a value stored that would read back as other text than the user
     // sees: a stray lead byte kept before a typed letter would turn both
     // into a third character.
     if (value.misread) {
-        LBLog->AddItem("Not updated: " + table.Keys()[n] + ": " + MisreadName(value) +
-                       " would read back " +
+        LBLog->AddItem("Not updated, " + MisreadName(value) + " would read back " +
                        (value.joined ? "joined with what follows it" : "as another character") +
-                       " in " + tableEncoding->Name());
+                       " in " + tableEncoding->Name() + ": " + table.Keys()[n]);
+        LBLog->MakeVisible(LBLog->Count() - 1);
         return;
     }
     table.Replace(n, std::move(value.bytes));
@@ -192,10 +198,12 @@ void TForm1::Button2Click(TObject*) {
 }
 
 void TForm1::ALoadAndMergeExecute(TObject*) {
-    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
+    ui::FileCommand command(*LBLog);
     ui::DialogPrompt dialog(*OpenDialog1);
+    ui::WaitOnceChosen chosen(dialog, command);
+    ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     const bool wasEmpty = table.EntryCount() == 0;
-    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, dialog);
+    const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, chosen);
     SaveNextTo(*this, merged);
     if (!FileWasRead(merged))
         return;

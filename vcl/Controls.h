@@ -13,16 +13,13 @@
 #include <vector>
 
 #include <QWidget>
-class QFont;
 class QLabel;
 class QPushButton;
 class QPlainTextEdit;
-class QListWidget;
 
 namespace vcl {
 
 class TWinControl;
-class ListRows;
 
 // A component that is one widget. Positions are in the parent's client area.
 class TControl : public TComponent {
@@ -164,56 +161,6 @@ private:
 
     bool cut_ = false;
     const text::Encoding* encoding_ = &text::Encoding::Utf8();
-};
-
-// A single-selection, unsorted list of byte strings in rows of one height:
-// ItemHeight pixels, or what the font needs to show its tallest marks, if
-// more. OnClick runs after every change of the selection that the user makes
-// with the mouse or the keyboard, never for changes made by code. Once an
-// item is selected the user can move the selection but not empty it (a click
-// beside the items, Ctrl+click or Ctrl+Space on the selected item change
-// nothing); only code empties it. A line wider than the list is reached with
-// the horizontal scroll bar.
-class TListBox : public TControl {
-public:
-    explicit TListBox(TComponent* Owner);
-    QListWidget* List() const;
-
-    // The stored height; RowHeight() is the one the rows have.
-    int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int pixels);
-    int RowHeight() const;
-    // The height rows need in `font` to hold every mark of their text.
-    static int RowHeightFor(const QFont& font, int itemHeight);
-
-    int Count() const;
-    std::string Item(int index) const;
-    // Appends a line. One longer than 64 KiB shows its first 64 KiB and its
-    // full length; the list is for reading, not for keeping data.
-    void AddItem(std::string_view bytes);
-    // Appends a line whose pointer tip tells more: why a file failed.
-    void AddItem(std::string_view bytes, std::string_view toolTip);
-    void Clear();
-
-    // How every item's bytes are shown, those already in the list included;
-    // UTF-8 at first.
-    void SetEncoding(const text::Encoding& encoding);
-    const text::Encoding& TextEncoding() const;
-
-    // Position of the selected item, or -1.
-    int ItemIndex() const;
-    // Selects the item at `index` (-1: none) without raising OnClick.
-    void SetItemIndex(int index);
-
-    TNotifyEvent OnClick;
-
-private:
-    int itemHeight_;
-    // Set while code changes the items or the selection.
-    bool changingByCode_ = false;
-    // The selected row the user last chose, kept should a change empty it.
-    int lastSelected_ = -1;
-    ListRows* rows_;
 };
 
 } // namespace vcl

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QSettings>
+#include <QWindow>
 
 namespace vcl {
 
@@ -137,6 +138,18 @@ void TForm::Show() {
     }
     w->show();
     FitOuterSize();
+}
+
+void TForm::Update() {
+    QMainWindow* w = Window();
+    QWindow* window = w->windowHandle();
+    // Until the window system exposes the window, a paint would go nowhere.
+    // Closing the window ends the wait as well.
+    while (window != nullptr && w->isVisible() && !window->isExposed())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    if (w->isVisible())
+        w->repaint();
 }
 
 void TForm::Close() {

@@ -46,6 +46,11 @@ public:
 
     // Shows the window; the first control in the Tab chain takes the focus.
     void Show();
+    // Paints the shown window now, once the window system has put it on the
+    // screen, before a long piece of work that handles no events. Only the
+    // window system's events are handled meanwhile; input waits for the
+    // event loop, so no handler runs before that work.
+    void Update();
     void Close();
 
 private:

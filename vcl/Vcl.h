@@ -7,4 +7,5 @@
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/ListBox.h"
 #include "vcl/Menus.h"

@@ -5,7 +5,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
     // What a user does: Ctrl+O, pick the file, click the fourth key.
     Form1->OpenDialog1->AnswerNextWith(table);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    QListWidget* keys = Form1->LBKeys->List();
-    if (keys->count() > 3)
-        QTest::mouseClick(keys->viewport(), Qt::LeftButton, {},
-                          keys->visualItemRect(keys->item(3)).center());
+    if (Form1->LBKeys->Count() > 3)
+        QTest::mouseClick(Form1->LBKeys->List()->viewport(), Qt::LeftButton, {},
+                          Form1->LBKeys->ItemRect(3).center());
     QTest::qWait(200);
 
     const QRect frame = window->frameGeometry();

@@ -7,7 +7,6 @@
 #include "ui/Unit1.h"
 
 #include <QFile>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -149,9 +149,9 @@ TEST_F(Commands, Load_ReadError_IsLoggedAndWhatWasReadStays) {
     EXPECT_EQ(table->EntryCount(), 0);
     ASSERT_EQ(log.lines.size(), 3u);
     EXPECT_EQ(log.lines[0], "Clear complete");
-    EXPECT_THAT(log.lines[2],
-                ::testing::StartsWith(
-                    "Read stopped, the records before the failure are kept: /proc/self/mem: "));
+    // The reason first, the name last.
+    EXPECT_THAT(log.lines[2], ::testing::MatchesRegex("Read stopped, [^;]*[a-z][^;]*; the "
+                                                      "records before are kept: /proc/self/mem"));
 }
 
 TEST_F(Commands, NonAsciiFileNameWithBlanks_LoadsAndIsLoggedAsGiven) {
@@ -289,12 +289,10 @@ TEST_F(Commands, Save_ValuesTheFormatCannotCarry_WritesNothingAndNamesEachKey) {
     Save(target);
     EXPECT_EQ(ReadBytes(target), "KEEP#me#\r\n");
     const Lines added(log.lines.begin() + static_cast<long>(before), log.lines.end());
-    EXPECT_THAT(
-        added,
-        ElementsAre("Not saved: the value of A holds \"#\", which the file format cannot store",
-                    "Not saved: the value of C holds Ctrl-Z, which the file format cannot store",
-                    "Not saved: the value of D holds \"#\" and Ctrl-Z, which the file format "
-                    "cannot store"));
+    EXPECT_THAT(added, ElementsAre("Not saved, the file format cannot store \"#\" in a value: A",
+                                   "Not saved, the file format cannot store Ctrl-Z in a value: C",
+                                   "Not saved, the file format cannot store \"#\" and Ctrl-Z in a "
+                                   "value: D"));
     Save(dir / "fresh.txt");
     EXPECT_FALSE(fs::exists(dir / "fresh.txt")); // refused before the open
 }
@@ -307,8 +305,9 @@ TEST_F(Commands, Save_ValueStartingWithABlank_IsWrittenWithAWarning) {
     Save(dir / "out.txt");
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A# lead#\r\nB#2#\r\nC#\r\nline#\r\n");
     const Lines added(log.lines.begin() + static_cast<long>(before), log.lines.end());
-    EXPECT_THAT(added, ElementsAre(::testing::HasSubstr("value of A starts with a blank"),
-                                   ::testing::HasSubstr("value of C starts with a blank")));
+    const std::string warning = "Warning: a blank, tab or line break that starts a value is "
+                                "dropped when the file is read again: ";
+    EXPECT_THAT(added, ElementsAre(warning + "A", warning + "C"));
 }
 
 TEST_F(Commands, Save_ValueWithNul_IsWrittenWholeAndLoadsBack) {
@@ -330,12 +329,9 @@ TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
     ASSERT_EQ(log.lines.size(), before + 1);
-    EXPECT_THAT(log.lines.back(),
-                ::testing::StartsWith(
-                    "Not saved, the file on disk is unchanged: " + target.string() + ": "));
-    EXPECT_GT(log.lines.back().size(),
-              ("Not saved, the file on disk is unchanged: " + target.string() + ": ").size())
-        << "the reason is missing";
+    // The reason first, the name last.
+    EXPECT_EQ(log.lines.back(),
+              "Not saved, File too large; the file on disk is unchanged: " + target.string());
 }
 
 // ---- Outcomes: what a caller without a log learns ----
@@ -436,7 +432,7 @@ TEST_F(Commands, Outcome_OfSave) {
     save.Answer(dir / "out.txt");
     outcome = commands::Save(*table, log, save);
     EXPECT_EQ(outcome.status, Status::Refused);
-    EXPECT_THAT(outcome.reason, ::testing::HasSubstr("the value of A holds"));
+    EXPECT_THAT(outcome.reason, ::testing::HasSubstr("cannot store \"#\" in a value: A"));
 
     LoadGenerated(EntryTable::MaxEntries);
     save.Answer(dir / "out.txt");

@@ -3,7 +3,7 @@
 #include "ui/Startup.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QTest>
 
@@ -35,10 +35,10 @@ std::vector<std::string> Items(const vcl::TListBox& list) {
 }
 
 void ClickKey(int row, Qt::KeyboardModifiers modifiers) {
-    QListWidget* list = Form1->LBKeys->List();
-    ASSERT_NE(list->item(row), nullptr) << "no row " << row;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                      list->visualItemRect(list->item(row)).center());
+    vcl::TListBox* keys = Form1->LBKeys;
+    ASSERT_LT(row, keys->Count()) << "no row " << row;
+    QTest::mouseClick(keys->List()->viewport(), Qt::LeftButton, modifiers,
+                      keys->ItemRect(row).center());
 }
 
 void Press(vcl::TButton* button) {

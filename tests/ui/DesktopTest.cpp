@@ -1,5 +1,5 @@
-// What a user of a desktop meets beyond the form's layout: rows tall enough
-// for every mark, Return on a focused button, values of any size in the
+// What a user of a desktop meets beyond the form's layout: rows of the
+// font's height, Return on a focused button, values of any size in the
 // memos, log lines that can be read to their end, no files left in the home
 // folder, and a clear word when there is no display at all.
 #include "table/EntryTable.h"
@@ -10,9 +10,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QImage>
-#include <QListWidget>
-#include <QPainter>
+#include <QFontMetrics>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -37,45 +36,26 @@ protected:
 
 // ---- Rows ----
 
-// Pixels that differ from the background, within `area` of `image`.
-int InkIn(const QImage& image, const QRect& area, QRgb background) {
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += image.pixel(x, y) != background;
-    return ink;
-}
-
-TEST_F(Desktop, StackedMarks_TheirInkFitsInsideOneRow) {
-    const QString marks = QString::fromUtf8("\xE1\xBB\xAE\xE1\xBB\x96\xE1\xBA\xAA"); // ỮỖẪ
+// The form's rows: the list font's height, never less than the form's 13
+// pixels, with nothing added for the style's padding or for marks stacked
+// above capitals. The key list then shows as many keys as the form meant.
+TEST_F(Desktop, Rows_AreTheFontHeightAndAtLeastTheItemHeight) {
+    Fill({{"A", "1"}, {"B", "2"}, {"C", "3"}});
     for (vcl::TListBox* box : {F().LBKeys, F().LBLog}) {
-        box->AddItem(marks.toStdString());
-        QListWidget* list = box->List();
-        QApplication::processEvents();
-        const QImage shown =
-            list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
-        const QRect row = list->visualItemRect(list->item(0));
-
-        // The same text drawn with room all round: all of its ink.
-        QImage free(row.width(), row.height() * 4, QImage::Format_RGB32);
-        free.fill(background);
-        {
-            QPainter painter(&free);
-            painter.setFont(list->font());
-            painter.setPen(list->palette().color(QPalette::Text));
-            painter.drawText(QRect(row.left(), row.height() * 3 / 2, row.width(), row.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, marks);
+        SCOPED_TRACE(box->Name().toStdString());
+        const QFont keep = box->List()->font();
+        for (int pixels : {6, 11, 24}) {
+            QFont font = keep;
+            font.setPixelSize(pixels);
+            box->List()->setFont(font);
+            const int row = std::max(13, QFontMetrics(font).height());
+            EXPECT_EQ(box->RowHeight(), row) << pixels << " px";
+            if (box->Count() == 0)
+                continue;
+            EXPECT_EQ(box->ItemRect(0).height(), row) << pixels << " px";
+            EXPECT_EQ(box->ItemRect(2).top(), box->ItemRect(0).top() + 2 * row) << pixels << " px";
         }
-        const int whole = InkIn(free, free.rect(), background);
-        ASSERT_GT(whole, 0);
-        const int inRow = InkIn(shown, row, background);
-        EXPECT_GE(inRow, whole * 97 / 100) << list->objectName().toStdString() << ": row of "
-                                           << row.height() << " pixels cuts the marks";
-        // And nothing of it spills into the row below.
-        const QRect below(row.left(), row.bottom() + 1, row.width(), row.height());
-        EXPECT_EQ(InkIn(shown, below.intersected(shown.rect()), background), 0);
-        EXPECT_GE(box->RowHeight(), 13);
+        box->List()->setFont(keep);
     }
 }
 
@@ -210,14 +190,14 @@ TEST_F(Desktop, LongLogLine_ItsEndIsReachedWithTheScrollBar) {
     longLine += "END";
     log->AddItem(longLine);
     QApplication::processEvents();
-    QListWidget* list = log->List();
+    QListView* list = log->List();
     const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(longLine));
     QScrollBar* bar = list->horizontalScrollBar();
     EXPECT_GE(bar->maximum() + list->viewport()->width(), textWidth);
     EXPECT_TRUE(bar->isVisible());
     // Scrolled to the end, the row's text ends inside the view.
     bar->setValue(bar->maximum());
-    const QRect row = list->visualItemRect(list->item(1));
+    const QRect row = log->ItemRect(1);
     EXPECT_GE(row.right() + 1, list->viewport()->width() - 1);
     EXPECT_LE(row.left() + textWidth, list->viewport()->width());
 }
@@ -231,7 +211,7 @@ TEST_F(Desktop, WiderLineShorterInBytes_IsReachedOnceShown) {
     log->AddItem(wide);
     QApplication::processEvents();
     QTest::qWait(50);
-    QListWidget* list = log->List();
+    QListView* list = log->List();
     const int wideWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(wide));
     EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), wideWidth);
 }

@@ -9,7 +9,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -229,8 +229,8 @@ TEST_F(Editing, EntriesButNothingSelected_ButtonsDoNothingAndTheSelectionCannotB
     // selection, and the edit in Memo1 survives every attempt.
     ClickKey(0);
     Retype(QStringLiteral("edited"));
-    QListWidget* list = F().LBKeys->List();
-    const QPoint onSelected = list->visualItemRect(list->item(0)).center();
+    QListView* list = F().LBKeys->List();
+    const QPoint onSelected = F().LBKeys->ItemRect(0).center();
     const QPoint belowItems(list->viewport()->width() / 2, list->viewport()->height() - 5);
     ASSERT_FALSE(list->indexAt(belowItems).isValid());
     const std::vector<std::pair<const char*, std::function<void()>>> attempts = {

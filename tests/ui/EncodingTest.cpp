@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,7 +49,7 @@ protected:
     static void PressUpdate() { QTest::mouseClick(F().Button1->Widget(), Qt::LeftButton); }
 
     // What the user sees in a list.
-    static QString Shown(vcl::TListBox* list, int row) { return list->List()->item(row)->text(); }
+    static QString Shown(vcl::TListBox* list, int row) { return list->ItemText(row); }
     static QString Memo1Shown() { return F().Memo1->Editor()->toPlainText(); }
     static QString Memo2Shown() { return F().Memo2->Editor()->toPlainText(); }
     static Lines Log() { return Items(*F().LBLog); }
@@ -164,7 +163,7 @@ TEST_F(WindowText, Update_WithALetterTheCodePageLacks_StoresNothingAndSaysWhich)
     TypeAtEnd(QStringLiteral("\u00e9x"));
     PressUpdate();
     EXPECT_EQ(Unit1::Table().Values()[0], "\xcf\xf0\xe8");
-    EXPECT_EQ(Log().back(), "Not updated: KEY: \\u00e9 cannot be written in Windows-1251");
+    EXPECT_EQ(Log().back(), "Not updated, \\u00e9 cannot be written in Windows-1251: KEY");
     EXPECT_EQ(Memo1Shown(), QStringLiteral("\u041f\u0440\u0438\u00e9x")) << "kept for the user";
 
     // Once the user takes the letter out, the value is stored.
@@ -201,8 +200,8 @@ TEST_F(WindowText, StrayLeadByte_KeptThroughEditsButNeverJoinedToATypedLetter) {
     PressUpdate();
     EXPECT_EQ(Log().size(), log.size() + 1);
     EXPECT_EQ(Log().back(),
-              "Not updated: KEY: the kept byte \\x81 would read back joined with what "
-              "follows it in Windows-932");
+              "Not updated, the kept byte \\x81 would read back joined with what "
+              "follows it in Windows-932: KEY");
     EXPECT_EQ(Unit1::Table().Values()[0], "A\x87\x90x\x81");
     EXPECT_EQ(Memo1Shown(), Utf16(u"A\u2252x\xdc81"
                                   "A"))

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -80,9 +80,8 @@ protected:
         WriteBytes(good, "ALPHA#one#\r\nBETA#two#\r\n");
         LoadWithKeys(good);
         ASSERT_EQ(Form1->LBKeys->Count(), 2);
-        QListWidget* keys = Form1->LBKeys->List();
-        QTest::mouseClick(keys->viewport(), Qt::LeftButton, {},
-                          keys->visualItemRect(keys->item(1)).center());
+        QTest::mouseClick(Form1->LBKeys->List()->viewport(), Qt::LeftButton, {},
+                          Form1->LBKeys->ItemRect(1).center());
         EXPECT_EQ(Form1->Memo1->Text(), "two");
         EXPECT_EQ(Form1->Memo2->Text(), "two");
         Form1->Memo1->SetText("edited");
@@ -205,7 +204,7 @@ TEST_F(HostileInput, NonAsciiNamesWithBlanks_LoadSaveAndShowAsTyped) {
     fs::remove(in);
     LoadWithKeys(in);
     EXPECT_EQ(LastLogLine(), "Cannot open input file: " + in.string());
-    EXPECT_EQ(Form1->LBLog->List()->item(Form1->LBLog->Count() - 1)->text(),
+    EXPECT_EQ(Form1->LBLog->ItemText(Form1->LBLog->Count() - 1),
               QStringLiteral("Cannot open input file: ") + Name(in));
     ExpectWindowUsable();
 }
@@ -217,9 +216,12 @@ TEST_F(HostileInput, SavingIntoAMissingFolder_IsReportedAndCreatesNothing) {
     SaveWithKeys(target);
     EXPECT_EQ(LastLogLine(), "Cannot open output file: " + target.string());
     // The line names the file, as it always has; the system's reason is one
-    // pointer's rest away.
-    EXPECT_EQ(Form1->LBLog->List()->item(Form1->LBLog->Count() - 1)->toolTip(),
-              QStringLiteral("No such file or directory"));
+    // pointer's rest away (after the line itself where that is wider than
+    // the log).
+    const QString hint = Form1->LBLog->Hint(Form1->LBLog->Count() - 1);
+    const QString reason = QStringLiteral("No such file or directory");
+    EXPECT_TRUE(hint == reason || hint.endsWith(QStringLiteral("\n\n") + reason))
+        << hint.toStdString();
     EXPECT_FALSE(fs::exists(dir / "missing"));
     ExpectWindowUsable();
 }
@@ -237,8 +239,8 @@ TEST_F(HostileInput, AFailingWrite_KeepsTheOldFileAndSaysWhy) {
         SaveWithKeys(target);
     }
     EXPECT_EQ(ReadBytes(target), "OLD#kept#\r\n");
-    EXPECT_THAT(LastLogLine(),
-                StartsWith("Not saved, the file on disk is unchanged: " + target.string() + ": "));
+    EXPECT_EQ(LastLogLine(),
+              "Not saved, File too large; the file on disk is unchanged: " + target.string());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 2);
     ExpectWindowUsable();
 }

@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,7 +107,7 @@ TEST_F(MainWindow, PublishedMembers_AreFoundByNameAsTheirQtClass) {
     TForm1& f = *Form1;
     const Case cases[] = {
         {"Memo1", f.Memo1, "QPlainTextEdit"},
-        {"LBKeys", f.LBKeys, "QListWidget"},
+        {"LBKeys", f.LBKeys, "QListView"},
         {"MainMenu1", f.MainMenu1, "QMenuBar"},
         {"ActionList1", f.ActionList1, nullptr},
         {"OpenDialog1", f.OpenDialog1, nullptr},
@@ -119,7 +119,7 @@ TEST_F(MainWindow, PublishedMembers_AreFoundByNameAsTheirQtClass) {
         {"SaveTxtresource1", f.SaveTxtresource1, "QAction"},
         {"AExit", f.AExit, "QAction"},
         {"Exit1", f.Exit1, "QAction"},
-        {"LBLog", f.LBLog, "QListWidget"},
+        {"LBLog", f.LBLog, "QListView"},
         {"AClear", f.AClear, "QAction"},
         {"N1", f.N1, "QAction"},
         {"N2", f.N2, "QAction"},
@@ -204,7 +204,6 @@ TEST_F(MainWindow, Controls_HaveTheirStoredPlaceTextTabOrderAndState) {
         EXPECT_GE(list->RowHeight(), 13);
         EXPECT_TRUE(list->List()->uniformItemSizes());
         EXPECT_EQ(list->List()->selectionMode(), QAbstractItemView::SingleSelection);
-        EXPECT_FALSE(list->List()->isSortingEnabled());
     }
     for (vcl::TButton* button : {f.Button1, f.Button2}) {
         EXPECT_FALSE(button->Button()->isDefault());

@@ -1,21 +1,27 @@
 // What only a real X server shows, with real input events: the titles the
-// window manager reads, mouse clicks on the key list and Return on a
-// focused button, all sent through the server with xdotool and read back
-// with xprop. Run under xvfb-run; without a display every test is skipped.
+// window manager reads, mouse clicks on the key list, Return on a focused
+// button, the rows a list shows and the log after a refusal, all sent
+// through the server with xdotool and read back with xprop. Run under
+// xvfb-run; without a display every test is skipped.
 #include "table/EntryTable.h"
 #include "tests/support/Dialogs.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/SampleTables.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TempDir.h"
 #include "ui/Startup.h"
 #include "ui/Unit1.h"
 
 #include <QFileDialog>
-#include <QListWidget>
+#include <QFontMetrics>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -138,9 +144,9 @@ TEST_F(X11, Titles_AreExactlyTheCaptions) {
 
 TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
     testing_support::Fill({{"A", "one"}, {"B", "two"}});
-    QListWidget* list = F().LBKeys->List();
+    QListView* list = F().LBKeys->List();
     QWidget* viewport = list->viewport();
-    RealClick(viewport, list->visualItemRect(list->item(0)).center());
+    RealClick(viewport, F().LBKeys->ItemRect(0).center());
     ASSERT_EQ(F().LBKeys->ItemIndex(), 0);
     ASSERT_EQ(F().Memo1->Text(), "one");
     F().Memo1->Editor()->setPlainText(QStringLiteral("edited"));
@@ -149,19 +155,18 @@ TEST_F(X11, RealClicksOnTheKeyList_NeverEmptyTheSelection) {
     ASSERT_FALSE(list->indexAt(below).isValid());
     RealClick(viewport, below);
     EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "a click below the keys";
-    RealClick(viewport, list->visualItemRect(list->item(0)).center(), true);
+    RealClick(viewport, F().LBKeys->ItemRect(0).center(), true);
     EXPECT_EQ(F().LBKeys->ItemIndex(), 0) << "Ctrl+click on the selected key";
     EXPECT_EQ(F().Memo1->Text(), "edited") << "LBKeysClick ran";
 
-    RealClick(viewport, list->visualItemRect(list->item(1)).center());
+    RealClick(viewport, F().LBKeys->ItemRect(1).center());
     EXPECT_EQ(F().LBKeys->ItemIndex(), 1);
     EXPECT_EQ(F().Memo1->Text(), "two");
 }
 
 TEST_F(X11, RealReturn_PressesTheFocusedButtonButNotFromMemo1) {
     testing_support::Fill({{"K", "v"}});
-    QListWidget* list = F().LBKeys->List();
-    RealClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    RealClick(F().LBKeys->List()->viewport(), F().LBKeys->ItemRect(0).center());
     ASSERT_EQ(F().Memo1->Text(), "v");
 
     // Return in Memo1: a line break, no button.
@@ -181,6 +186,101 @@ TEST_F(X11, RealReturn_PressesTheFocusedButtonButNotFromMemo1) {
     RealKey("KP_Enter");
     EXPECT_TRUE(QTest::qWaitFor([] { return Unit1::Table().Values()[0] == "v"; }, 5000))
         << "Enter on Revert did not press it";
+}
+
+// ---- Rows and the log ----
+
+TEST_F(X11, KeyList_RowsAreTheFontHeightAndFillTheList) {
+    std::vector<std::pair<std::string, std::string>> records;
+    for (int i = 0; i < 100; ++i)
+        records.emplace_back("KEY" + std::to_string(i), "value " + std::to_string(i));
+    testing_support::Fill(records);
+    vcl::TListBox* keys = F().LBKeys;
+    QWidget* viewport = keys->List()->viewport();
+    const int row = std::max(13, QFontMetrics(keys->List()->font()).height());
+    EXPECT_EQ(keys->RowHeight(), row);
+    EXPECT_EQ(keys->ItemRect(1).top() - keys->ItemRect(0).top(), row);
+    int whole = 0;
+    while (viewport->rect().contains(keys->ItemRect(whole)))
+        ++whole;
+    EXPECT_EQ(whole, viewport->height() / row);
+    RecordProperty("KeysInView", whole);
+
+    // The last key in view is there for the mouse.
+    RealClick(viewport, keys->ItemRect(whole - 1).center());
+    EXPECT_EQ(keys->ItemIndex(), whole - 1);
+}
+
+class X11Log : public X11 {
+protected:
+    // Ctrl+O on `table`, as the user loads it; the log then holds a line a
+    // record.
+    void LoadWithCtrlO(const std::string& table) {
+        testing_support::WriteBytes(dir_ / "table.txt", table);
+        F().OpenDialog1->AnswerNextWith(QString::fromStdString((dir_ / "table.txt").string()));
+        RealKey("ctrl+o");
+        ASSERT_TRUE(QTest::qWaitFor([] { return F().LBLog->Count() > 10'000; }, 10'000))
+            << "Ctrl+O did not load the table";
+        QApplication::processEvents();
+    }
+    // The user scrolls the log back to its first lines.
+    static void ReadTheLogFromTheTop() {
+        F().LBLog->List()->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
+    // Waits for the log to grow past `count` lines; gives its last line.
+    static std::string LineAfter(int count) {
+        EXPECT_TRUE(QTest::qWaitFor([count] { return F().LBLog->Count() > count; }, 5000))
+            << "nothing was logged";
+        QApplication::processEvents();
+        return F().LBLog->Item(F().LBLog->Count() - 1);
+    }
+    // Whether the last line shows whole in the log, from its start.
+    static ::testing::AssertionResult LastLineInView() {
+        vcl::TListBox* log = F().LBLog;
+        const int last = log->Count() - 1;
+        const QRect row = log->ItemRect(last);
+        QWidget* viewport = log->List()->viewport();
+        if (!viewport->rect().contains(row.topLeft()) || row.bottom() > viewport->height() ||
+            log->List()->indexAt(row.center()).row() != last)
+            return ::testing::AssertionFailure() << "line " << last << " is at " << row.y()
+                                                 << " in a view of " << viewport->height();
+        return ::testing::AssertionSuccess();
+    }
+
+    testing_support::TempDir dir_;
+};
+
+TEST_F(X11Log, RefusedSave_AfterALongLog_ItsLineIsInView) {
+    LoadWithCtrlO(samples::WordTable(10'000));
+    RealClick(F().LBKeys->List()->viewport(), F().LBKeys->ItemRect(0).center());
+    F().Memo1->Editor()->setPlainText(QStringLiteral("one # too many"));
+    RealClick(F().Button1->Widget(), F().Button1->Widget()->rect().center());
+    ASSERT_EQ(Unit1::Table().Values()[0], "one # too many");
+    ReadTheLogFromTheTop();
+    ASSERT_FALSE(LastLineInView());
+
+    const int before = F().LBLog->Count();
+    F().SaveDialog1->AnswerNextWith(QString::fromStdString((dir_ / "out.txt").string()));
+    F().LBKeys->List()->setFocus();
+    RealKey("ctrl+s");
+    EXPECT_EQ(LineAfter(before), "Not saved, the file format cannot store \"#\" in a value: KEY0");
+    EXPECT_TRUE(LastLineInView());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+}
+
+TEST_F(X11Log, RefusedUpdate_AfterALongLog_ItsLineIsInView) {
+    const testing_support::ScopedLocale locale("ru_RU.UTF-8");
+    LoadWithCtrlO("KEY#\xcf\xf0\xe8#\r\n" + samples::WordTable(10'000));
+    RealClick(F().LBKeys->List()->viewport(), F().LBKeys->ItemRect(0).center());
+    F().Memo1->Editor()->setPlainText(QStringLiteral("\u00e9"));
+    ReadTheLogFromTheTop();
+    ASSERT_FALSE(LastLineInView());
+
+    const int before = F().LBLog->Count();
+    RealClick(F().Button1->Widget(), F().Button1->Widget()->rect().center());
+    EXPECT_EQ(LineAfter(before), "Not updated, \\u00e9 cannot be written in Windows-1251: KEY");
+    EXPECT_TRUE(LastLineInView());
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 #include "vcl/Vcl.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,7 +70,7 @@ TEST(Component, NameOfEachWrapper_IsTheObjectNameOfItsQtObject) {
         {new TLabel(&form), widget, "QLabel"},
         {new TButton(&form), widget, "QPushButton"},
         {new TMemo(&form), widget, "QPlainTextEdit"},
-        {new TListBox(&form), widget, "QListWidget"},
+        {new TListBox(&form), widget, "QListView"},
         {new TMainMenu(&form),
          [](TComponent* c) -> QObject* { return static_cast<TMainMenu*>(c)->Bar(); }, "QMenuBar"},
         {new TAction(&form),
@@ -122,9 +123,7 @@ protected:
         for (const char* key : {"alpha", "beta", "gamma", "delta"})
             list_.AddItem(key);
     }
-    QPoint CenterOf(int row) const {
-        return list_.List()->visualItemRect(list_.List()->item(row)).center();
-    }
+    QPoint CenterOf(int row) const { return list_.ItemRect(row).center(); }
     TListBox list_{nullptr};
     std::vector<int> clicks_;
 };
@@ -164,7 +163,8 @@ TEST_F(ListBoxTest, FirstArrowKeyWithoutSelection_SelectsTheCurrentItem) {
     for (const Case& c : {Case{Qt::Key_Down, 0}, Case{Qt::Key_Up, 0}, Case{Qt::Key_Home, 0},
                           Case{Qt::Key_End, 3}}) {
         list_.SetItemIndex(-1);
-        list_.List()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        list_.List()->selectionModel()->setCurrentIndex(list_.List()->model()->index(0, 0),
+                                                        QItemSelectionModel::NoUpdate);
         clicks_.clear();
         list_.List()->setFocus();
         QTest::keyClick(list_.List(), c.key);
@@ -182,7 +182,7 @@ TEST_F(ListBoxTest, SingleSelectionUnsorted_KeepsOrderAndOneItem) {
     EXPECT_EQ(list_.List()->selectionMode(), QAbstractItemView::SingleSelection);
     QTest::mouseClick(list_.List()->viewport(), Qt::LeftButton, {}, CenterOf(0));
     QTest::mouseClick(list_.List()->viewport(), Qt::LeftButton, Qt::ShiftModifier, CenterOf(2));
-    EXPECT_EQ(list_.List()->selectedItems().size(), 1);
+    EXPECT_EQ(list_.List()->selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(list_.ItemIndex(), 2);
 }
 
@@ -199,22 +199,15 @@ TEST_F(ListBoxTest, LongLines_ShowTheirFirst64KiBAndTheirLength) {
                                  std::to_string(tooLong.size()) + " bytes)");
 }
 
-TEST_F(ListBoxTest, TextSetThroughQt_IsWhatTheItemShows) {
-    list_.List()->item(1)->setText(QStringLiteral("changed"));
-    EXPECT_EQ(list_.Item(1), "changed");
-    EXPECT_EQ(list_.Item(2), "gamma");
-}
-
-TEST_F(ListBoxTest, Rows_AreItemHeightOrWhatTheFontNeedsAndUniform) {
-    const int fontNeeds = TListBox::RowHeightFor(list_.List()->font(), 0);
-    for (int height : {13, fontNeeds + 7}) {
+TEST_F(ListBoxTest, Rows_AreItemHeightOrTheFontHeightAndUniform) {
+    const int fontHeight = QFontMetrics(list_.List()->font()).height();
+    for (int height : {1, 13, fontHeight + 7}) {
         list_.SetItemHeight(height);
-        const int row = std::max(height, fontNeeds);
-        EXPECT_EQ(list_.RowHeight(), row);
+        const int row = std::max(height, fontHeight);
+        EXPECT_EQ(list_.RowHeight(), row) << height;
         for (int i = 0; i < list_.Count(); ++i)
-            EXPECT_EQ(list_.List()->visualItemRect(list_.List()->item(i)).height(), row);
-        EXPECT_EQ(list_.List()->visualItemRect(list_.List()->item(2)).top(),
-                  list_.List()->visualItemRect(list_.List()->item(0)).top() + 2 * row);
+            EXPECT_EQ(list_.ItemRect(i).height(), row) << height;
+        EXPECT_EQ(list_.ItemRect(2).top(), list_.ItemRect(0).top() + 2 * row) << height;
     }
     EXPECT_TRUE(list_.List()->uniformItemSizes());
 }

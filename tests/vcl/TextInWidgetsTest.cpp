@@ -3,11 +3,10 @@
 #include "tests/support/ByteStrings.h"
 #include "tests/support/QtPrint.h"
 #include "text/Encoding.h"
-#include "vcl/Controls.h"
+#include "vcl/ListBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -87,18 +86,18 @@ TEST_F(TextThroughWidgets, EveryByteAndPairInEveryCodePage_ComesBackFromMemoAndL
 
 TEST_F(TextThroughWidgets, ListItemsAlreadyShown_AreShownAnewInAnotherEncoding) {
     list_->AddItem("caf\xe9");
-    EXPECT_EQ(list_->List()->item(0)->text(), Utf16(u"caf\xdce9"));
+    EXPECT_EQ(list_->ItemText(0), Utf16(u"caf\xdce9"));
     list_->SetEncoding(*text::Encoding::CodePage(1252));
-    EXPECT_EQ(list_->List()->item(0)->text(), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(list_->ItemText(0), QStringLiteral("caf\u00e9"));
     EXPECT_EQ(list_->Item(0), "caf\xe9");
     list_->SetEncoding(text::Encoding::Utf8());
-    EXPECT_EQ(list_->List()->item(0)->text(), Utf16(u"caf\xdce9"));
+    EXPECT_EQ(list_->ItemText(0), Utf16(u"caf\xdce9"));
 }
 
 TEST_F(TextThroughWidgets, LongLineInACodePage_IsCutWithTheNoteInOurOwnText) {
     list_->SetEncoding(*text::Encoding::CodePage(1252));
     list_->AddItem(std::string(100'000, '\xe9'));
-    const QString text = list_->List()->item(0)->text();
+    const QString text = list_->ItemText(0);
     EXPECT_EQ(text.left(2), QStringLiteral("\u00e9\u00e9"));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\u2026 (100000 bytes)")))
         << text.right(20).toStdString();
