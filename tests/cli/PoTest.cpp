@@ -204,7 +204,10 @@ TEST_F(Po, Import_RefusesAValueTheTableCannotCarry_AsSaveDoes) {
     File("fr.txt", "A#old#\r\n");
     const Result r = Run({"po", "import", "fr.po", "-o", "fr.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err, HasSubstr("fr.txt: not written: Not saved: the value of A holds \"#\""));
+    EXPECT_THAT(
+        r.err,
+        HasSubstr(
+            "fr.txt: not written: Not saved, the file format cannot store \"#\" in a value: A"));
     EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#old#\r\n");
     File("bad.po", "msgctxt \"A\"\nmsgid \"x\nmsgstr \"y\"\n");
     const Result bad = Run({"po", "import", "bad.po", "-o", "fr.txt"});

@@ -199,9 +199,8 @@ TEST_F(WindowText, StrayLeadByte_KeptThroughEditsButNeverJoinedToATypedLetter) {
     TypeAtEnd(QStringLiteral("A"));
     PressUpdate();
     EXPECT_EQ(Log().size(), log.size() + 1);
-    EXPECT_EQ(Log().back(),
-              "Not updated, the kept byte \\x81 would read back joined with what "
-              "follows it in Windows-932: KEY");
+    EXPECT_EQ(Log().back(), "Not updated, the kept byte \\x81 would read back joined with what "
+                            "follows it in Windows-932: KEY");
     EXPECT_EQ(Unit1::Table().Values()[0], "A\x87\x90x\x81");
     EXPECT_EQ(Memo1Shown(), Utf16(u"A\u2252x\xdc81"
                                   "A"))
