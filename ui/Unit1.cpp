@@ -166,8 +166,11 @@ void TForm1::Button1Click(TObject*) {
         return;
     // A value too large to edit shows only its beginning: storing that would
     // cut the value.
-    if (Memo1->Cut())
+    if (Memo1->Cut()) {
+        LBLog->AddItem("Not updated, the value is too large to edit here: " + table.Keys()[n]);
+        LBLog->MakeVisible(LBLog->Count() - 1);
         return;
+    }
     // A value holds one encoding: what the table's cannot write is not
     // stored, and stays in the memo for the user to change. What the user
     // left of the stored value keeps its bytes.

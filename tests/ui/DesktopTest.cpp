@@ -169,6 +169,10 @@ TEST_F(Desktop, ValuesBeyondTheLimits_ShowTheirBeginningReadOnlyAndAreNeverStore
         QTest::keyClicks(memo1->Editor(), QStringLiteral("typed"));
         F().Button1->Button()->click();
         EXPECT_TRUE(Table().Values()[0] == c.value) << c.what << ": the cut text was stored";
+        ASSERT_GT(F().LBLog->Count(), 0);
+        EXPECT_EQ(F().LBLog->Item(F().LBLog->Count() - 1),
+                  "Not updated, the value is too large to edit here: K")
+            << c.what;
 
         // The next value is editable again.
         ClickKey(1);
