@@ -26,17 +26,9 @@ struct Entry {
 
 // Every record with a key, as the reader gives them: no cap of the table.
 bool ReadEntries(const std::string& given, std::vector<Entry>& entries) {
-    std::string error;
-    const Input input = ResolveInput(given, error);
-    if (!error.empty()) {
-        Message(ShownName(given) + ": cannot read standard input: " + error);
-        return false;
-    }
     ResourceReader reader;
-    if (!reader.Open(input.path)) {
-        Message(ShownName(given) + ": cannot open for reading: " + reader.ErrorText());
+    if (!OpenInput(given, reader))
         return false;
-    }
     while (!reader.AtEnd()) {
         ResourceRecord record = reader.ReadRecord();
         if (!record.Key.empty())

@@ -1,6 +1,8 @@
 #include "cli/Input.h"
 
+#include "cli/Escaping.h"
 #include "cli/Streams.h"
+#include "table/ResourceReader.h"
 #include "table/SystemCalls.h"
 
 #include <cerrno>
@@ -48,6 +50,20 @@ Input ResolveInput(const std::string& given, std::string& error) {
         return {given, {}};
     // Opened again by name, the copy reads from its start.
     return {given, "/proc/self/fd/" + std::to_string(copy)};
+}
+
+bool OpenInput(const std::string& given, ResourceReader& reader) {
+    std::string error;
+    const Input input = ResolveInput(given, error);
+    if (!error.empty()) {
+        Message(ShownName(given) + ": cannot read standard input: " + error);
+        return false;
+    }
+    if (!reader.Open(input.path)) {
+        Message(ShownName(given) + ": cannot open for reading: " + reader.ErrorText());
+        return false;
+    }
+    return true;
 }
 
 } // namespace resmerge

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class ResourceReader;
+
 namespace resmerge {
 
 // An input named on the command line: "-" is standard input, copied once
@@ -14,5 +16,9 @@ struct Input {
 
 // Empty `error` on success. Fails only for "-" (standard input unreadable).
 Input ResolveInput(const std::string& given, std::string& error);
+
+// Resolves the input and opens it with `reader`; false after telling the
+// user why it cannot be read.
+bool OpenInput(const std::string& given, ResourceReader& reader);
 
 } // namespace resmerge

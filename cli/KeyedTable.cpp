@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace resmerge {
 
@@ -73,23 +72,13 @@ void KeyedTable::Index() {
 
 bool KeyedTable::Read(const std::string& name) {
     given = name;
-    std::string error;
-    const Input input = ResolveInput(name, error);
-    if (!error.empty()) {
-        Message(ShownName(name) + ": cannot read standard input: " + error);
-        return false;
-    }
     ResourceReader reader;
-    if (!reader.Open(input.path)) {
-        Message(ShownName(name) + ": cannot open for reading: " + reader.ErrorText());
+    if (!OpenInput(name, reader))
         return false;
-    }
     // The reader takes only regular files, whose size bounds what they give:
     // keys and values are at most its bytes, and a record but the last takes three
     // ("K##").
-    struct stat info {};
-    ::stat(input.path.c_str(), &info);
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const std::size_t size = reader.SizeAtOpen();
     bytesSize_ = size + 1;
     capacity_ = size / 2 + 2;
     bytesBlock_ = MapBlock(bytesSize_);

@@ -57,6 +57,8 @@ public:
     // Once AtEnd: the line of the Ctrl-Z that ended the input (0 for none),
     // and whether any byte of the file followed it, unread.
     std::size_t CtrlZLine() const { return ctrlZLine_; }
+    // The file's size when it was opened; 0 for a stream.
+    std::size_t SizeAtOpen() const { return static_cast<std::size_t>(atOpen_.st_size); }
     bool BytesAfterCtrlZ() const { return bytesAfterCtrlZ_; }
 
 private:

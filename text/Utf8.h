@@ -36,6 +36,16 @@ constexpr Utf8Lead LeadOf(unsigned char b) {
 // character it stands for; 0 when `bytes` starts with none.
 std::size_t DecodeUtf8(std::string_view bytes, char32_t& c);
 
+// Steps back from `cut` to the start of the UTF-8 sequence it falls in, so
+// that bytes cut there end in whole characters.
+constexpr std::size_t CharStart(std::string_view bytes, std::size_t cut) {
+    for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() &&
+                    (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
+         ++i)
+        --cut;
+    return cut;
+}
+
 // Appends the UTF-8 of `c`, which is no surrogate and at most U+10FFFF.
 void AppendUtf8(std::string& out, char32_t c);
 

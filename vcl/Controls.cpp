@@ -1,5 +1,6 @@
 #include "vcl/Controls.h"
 
+#include "text/Utf8.h"
 #include "text/WidgetText.h"
 
 #include <QKeyEvent>
@@ -283,16 +284,6 @@ private:
     QLabel* note_;
 };
 
-// Steps back from `cut` to the start of a UTF-8 sequence, so that a cut text
-// ends in whole characters.
-std::size_t CharStart(std::string_view bytes, std::size_t cut) {
-    for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() &&
-                    (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
-         ++i)
-        --cut;
-    return cut;
-}
-
 QString Bytes(std::size_t n) {
     return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
 }
@@ -338,10 +329,10 @@ std::size_t TMemo::ShownBytes(std::string_view bytes) {
             lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data())
                           : bytes.size();
         if (end - start > MaxEditLineBytes)
-            return CharStart(bytes, std::min(start + MaxEditLineBytes, room));
+            return text::CharStart(bytes, std::min(start + MaxEditLineBytes, room));
         start = end + 1;
     }
-    return bytes.size() <= MaxEditBytes ? bytes.size() : CharStart(bytes, MaxEditBytes);
+    return bytes.size() <= MaxEditBytes ? bytes.size() : text::CharStart(bytes, MaxEditBytes);
 }
 
 void TMemo::SetText(std::string_view bytes) {

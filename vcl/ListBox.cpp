@@ -1,5 +1,6 @@
 #include "vcl/ListBox.h"
 
+#include "text/Utf8.h"
 #include "text/WidgetText.h"
 #include "vcl/LineStore.h"
 
@@ -34,16 +35,6 @@ constexpr qsizetype TipLineChars = 80;
 constexpr int TipLines = 12;
 // A line longer than this is never measured whole to see whether it fits.
 constexpr qsizetype MeasuredChars = 4096;
-
-// Steps back from `cut` to the start of a UTF-8 sequence, so that a cut line
-// ends in whole characters.
-std::size_t CharStart(std::string_view bytes, std::size_t cut) {
-    for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() &&
-                    (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
-         ++i)
-        --cut;
-    return cut;
-}
 
 // What the view breaks a row's text at.
 bool IsLineBreak(QChar c) {
@@ -122,7 +113,7 @@ public:
         const int row = Count();
         if (bytes.size() > MaxShownBytes) {
             cut_.emplace_back(row, bytes.size());
-            bytes = bytes.substr(0, CharStart(bytes, MaxShownBytes));
+            bytes = bytes.substr(0, text::CharStart(bytes, MaxShownBytes));
         }
         store_.Append(bytes);
         if (!reason.empty())

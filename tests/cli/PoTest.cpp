@@ -21,18 +21,13 @@ namespace fs = std::filesystem;
 using resmerge_test::Result;
 using namespace std::string_literals;
 
-class Po : public ::testing::Test {
+class Po : public resmerge_test::InFolder {
 protected:
-    void File(const std::string& name, const std::string& bytes) { WriteBytes(dir / name, bytes); }
-    Result Run(const std::vector<std::string>& args) {
-        return resmerge_test::Run(args, dir.Path());
-    }
     // The PO file without its header: the entries, each after a blank line.
     std::string Entries(const std::string& po) {
         const std::size_t end = po.find("\n\n");
         return end == std::string::npos ? "" : po.substr(end + 1);
     }
-    TempDir dir;
 };
 
 TEST_F(Po, Export_WritesAnEntryPerKeyInTheTablesOrderThenTheMissingKeys) {

@@ -32,15 +32,8 @@ namespace fs = std::filesystem;
 using resmerge_test::Result;
 using samples::NumberedTable;
 
-class ResmergeCli : public ::testing::Test {
+class ResmergeCli : public resmerge_test::InFolder {
 protected:
-    fs::path File(const std::string& name, const std::string& bytes) {
-        WriteBytes(dir / name, bytes);
-        return dir / name;
-    }
-    Result Run(const std::vector<std::string>& args) {
-        return resmerge_test::Run(args, dir.Path());
-    }
     // Names of the files in the working folder, to prove nothing else appeared.
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
@@ -49,8 +42,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    TempDir dir;
 };
 
 // ---- merge ----

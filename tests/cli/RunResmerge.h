@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -18,5 +21,19 @@ inline Result Run(const std::vector<std::string>& args, const std::filesystem::p
     options.workingDir = cwd;
     return testing_support::RunProgramNamedBy("RESMERGE", args, options);
 }
+
+// A test that runs resmerge in a fresh folder of its own.
+class InFolder : public ::testing::Test {
+protected:
+    std::filesystem::path File(const std::string& name, const std::string& bytes) {
+        testing_support::WriteBytes(dir / name, bytes);
+        return dir / name;
+    }
+    Result Run(const std::vector<std::string>& args) {
+        return resmerge_test::Run(args, dir.Path());
+    }
+
+    testing_support::TempDir dir;
+};
 
 } // namespace resmerge_test

@@ -20,14 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using resmerge_test::Result;
 
-class Translation : public ::testing::Test {
-protected:
-    void File(const std::string& name, const std::string& bytes) { WriteBytes(dir / name, bytes); }
-    Result Run(const std::vector<std::string>& args) {
-        return resmerge_test::Run(args, dir.Path());
-    }
-    TempDir dir;
-};
+class Translation : public resmerge_test::InFolder {};
 
 // A source table and its French translation: one key translated, one left
 // as the source has it, one the source gained (NEW), one it dropped (OLD),
