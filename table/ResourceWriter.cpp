@@ -143,12 +143,8 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         targetFd_ = ::openat(dirFd_, targetName_.c_str(),
                              O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         const int error = targetFd_ < 0 || ::fstat(targetFd_, &target_) != 0 ? errno : 0;
-        const bool read = error == 0 && S_ISREG(target_.st_mode) &&
-                          save_target::ReadClearedByWrites(targetFd_, target_, cleared_);
-        if (!read) {
-            errorText_ = error != 0                  ? SystemMessage(error)
-                         : !S_ISREG(target_.st_mode) ? "it is not a regular file"
-                                                     : SystemMessage(errno);
+        if (error != 0 || !S_ISREG(target_.st_mode)) {
+            errorText_ = error != 0 ? SystemMessage(error) : "it is not a regular file";
             Discard();
             return false;
         }
@@ -159,6 +155,13 @@ bool ResourceWriter::Open(const std::filesystem::path& fileName) {
         Discard();
         return false;
     } else {
+        // What the writes in place will clear, to be given back after them;
+        // a new file gets all of it from the old one instead.
+        if (!save_target::ReadClearedByWrites(targetFd_, target_, cleared_)) {
+            errorText_ = SystemMessage(errno);
+            Discard();
+            return false;
+        }
         fd_ = targetFd_;
         mode_ = Mode::InPlace;
     }
