@@ -2,7 +2,7 @@
 // per line in the FILE:LINE: form that editors and CI parse, or as JSON.
 
 #include "cli/Escaping.h"
-#include "cli/Options.h"
+#include "cli/Interface.h"
 #include "cli/Streams.h"
 #include "commands/SaveCheck.h"
 #include "table/EntryTable.h"
@@ -190,10 +190,10 @@ void PrintJson(const std::vector<FileReport>& reports) {
 
 } // namespace
 
-int Check(const CheckOptions& options) {
+int Check(const Options& options) {
     bool failing = false;
     std::vector<FileReport> reports;
-    for (const std::string& file : options.files) {
+    for (const std::string& file : options.operands) {
         FileReport report = Examine(file);
         failing = failing || Failing(report);
         if (options.json) {

@@ -23,10 +23,10 @@ void Replace(std::string& text, std::string_view token, const std::string& by) {
     text.replace(at, token.size(), by);
 }
 
-std::string Words(unsigned place, bool valuedOnly) {
+std::string Words(std::string_view command, bool valuedOnly) {
     std::string words;
-    for (const OptionInfo& o : Options()) {
-        if (!(o.places & place) || (valuedOnly && o.value.empty()))
+    for (const OptionInfo& o : OptionRows()) {
+        if (!Takes(o, command) || (valuedOnly && o.value.empty()))
             continue;
         if (o.shortName != '\0')
             words += std::string(words.empty() ? "" : " ") + '-' + o.shortName;
@@ -35,9 +35,9 @@ std::string Words(unsigned place, bool valuedOnly) {
     return words;
 }
 
-std::string Case(const std::string& pattern, unsigned place) {
-    return "        " + pattern + ")\n            options=\"" + Words(place, false) +
-           "\"\n            valued=\"" + Words(place, true) + "\"\n            ;;\n";
+std::string Case(const std::string& pattern, std::string_view command) {
+    return "        " + pattern + ")\n            options=\"" + Words(command, false) +
+           "\"\n            valued=\"" + Words(command, true) + "\"\n            ;;\n";
 }
 
 } // namespace
@@ -70,16 +70,16 @@ int main(int argc, char** argv) {
                 std::string& words = groups[name.substr(0, space)];
                 words += (words.empty() ? "" : " ") + name.substr(space + 1);
             }
-            cases += Case("\"" + name + "\"", c.place);
+            cases += Case("\"" + name + "\"", c.name);
         }
         for (const auto& [group, words] : groups) {
             names += " " + group;
             groupPattern += (groupPattern.empty() ? "" : " | ") + group;
-            cases += Case(group, BeforeCommand);
+            cases += Case(group, "");
             groupCases += "        " + group + ")\n            COMPREPLY=($(compgen -W \"" + words +
                           "\" -- \"$cur\"))\n            return\n            ;;\n";
         }
-        cases += Case("\"\"", BeforeCommand);
+        cases += Case("\"\"", "");
         cases.pop_back(); // the template's line ends it
         if (!groupCases.empty())
             groupCases.pop_back();

@@ -4,7 +4,7 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/Options.h"
+#include "cli/Interface.h"
 #include "cli/Streams.h"
 #include "table/ResourceReader.h"
 
@@ -67,9 +67,11 @@ std::vector<bool> InOrder(const std::vector<long>& bIndexOfPair) {
 
 } // namespace
 
-int Diff(const DiffOptions& options) {
+int Diff(const Options& options) {
+    const std::string& fileA = options.operands[0];
+    const std::string& fileB = options.operands[1];
     std::vector<Entry> a, b;
-    if (!ReadEntries(options.a, a) || !ReadEntries(options.b, b))
+    if (!ReadEntries(fileA, a) || !ReadEntries(fileB, b))
         return ExitTrouble;
 
     // The n-th occurrence of a key in A meets the n-th in B.
@@ -92,8 +94,8 @@ int Diff(const DiffOptions& options) {
     const std::vector<bool> kept = InOrder(pairedBIndex);
 
     bool different = false;
-    const std::string nameA = ShownName(options.a);
-    const std::string nameB = ShownName(options.b);
+    const std::string nameA = ShownName(fileA);
+    const std::string nameB = ShownName(fileB);
     const auto at = [](const std::string& shownFile, long line) {
         return shownFile + ":" + std::to_string(line) + ": ";
     };

@@ -76,11 +76,11 @@ std::string Label(const OptionInfo& o) {
     return label;
 }
 
-// The rows `wanted` accepts; `unless` leaves out those a place already listed
-// accepts too.
-void AppendOptions(std::string& out, unsigned wanted, unsigned unless = 0) {
-    for (const OptionInfo& o : Options())
-        if ((o.places & wanted) && !(o.places & unless))
+// The rows `command` ("" for none) takes; `beforeListed` leaves out those
+// the list of what may stand before any command holds already.
+void AppendOptions(std::string& out, std::string_view command, bool beforeListed = false) {
+    for (const OptionInfo& o : OptionRows())
+        if (Takes(o, command) && !(beforeListed && Takes(o, "")))
             AppendEntry(out, Label(o), o.help);
 }
 
@@ -113,12 +113,12 @@ std::string ProgramHelp() {
     for (const CommandInfo& c : Commands())
         AppendEntry(out, std::string(c.name) + " " + std::string(c.operands), c.summary);
     out += "\nOptions:\n";
-    AppendOptions(out, BeforeCommand);
+    AppendOptions(out, "");
     for (const CommandInfo& c : Commands()) {
         out += "\nOptions of ";
         out += c.name;
         out += ":\n";
-        AppendOptions(out, c.place, BeforeCommand);
+        AppendOptions(out, c.name, true);
     }
     out += '\n';
     AppendExamples(out, Program().examples);
@@ -135,7 +135,7 @@ std::string CommandHelp(const CommandInfo& c) {
     out += "\n\n";
     AppendParagraphs(out, c.description);
     out += "Options:\n";
-    AppendOptions(out, c.place);
+    AppendOptions(out, c.name);
     out += '\n';
     AppendExamples(out, c.examples);
     return out;

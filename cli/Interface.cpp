@@ -40,7 +40,6 @@ constexpr std::array<std::string_view, 2> PoImportExamples = {
 constexpr std::array CommandTable = {
     CommandInfo{
         "merge",
-        InMerge,
         "BASE [MORE...] -o OUT",
         "Load BASE, add the keys it lacks from each MORE in order (the first record "
         "of a key wins), save to OUT.",
@@ -52,10 +51,15 @@ constexpr std::array CommandTable = {
         "standard error as FILE:LINE: conflict: KEY keeps the value from FILE:LINE, "
         "followed by a line of counts for each MORE.",
         MergeExamples,
+        Merge,
+        false,
+        1,
+        AnyNumber,
+        "a BASE file",
+        true,
     },
     CommandInfo{
         "check",
-        InCheck,
         "FILE...",
         "Report duplicate keys, records beyond the 10000 entries, text that would not "
         "read back unchanged, a Ctrl-Z that cuts a file, and files that are not valid "
@@ -66,10 +70,15 @@ constexpr std::array CommandTable = {
         "values that would not read back unchanged, a Ctrl-Z that cuts the file, and a "
         "file that is not valid UTF-8 (a note, which alone does not fail the check).",
         CheckExamples,
+        Check,
+        false,
+        1,
+        AnyNumber,
+        "at least one FILE",
+        false,
     },
     CommandInfo{
         "diff",
-        InDiff,
         "A B",
         "Compare the records of two files: keys only in one, changed values, moved "
         "records.",
@@ -80,10 +89,15 @@ constexpr std::array CommandTable = {
         "Exit status: 0 when A and B hold the same records in the same order, 1 when "
         "they differ, 2 on trouble.",
         DiffExamples,
+        Diff,
+        false,
+        2,
+        2,
+        "two files, A and B",
+        false,
     },
     CommandInfo{
         "status",
-        InStatus,
         "--source SRC TABLE...",
         "Count the keys of each translated TABLE: translated, untranslated, missing and "
         "obsolete against the source table SRC.",
@@ -94,10 +108,15 @@ constexpr std::array CommandTable = {
         "With -v, every key is listed before the counts as FILE:LINE: state: KEY, a "
         "missing key at its line in SRC.",
         StatusExamples,
+        Status,
+        true,
+        1,
+        AnyNumber,
+        "at least one TABLE",
+        false,
     },
     CommandInfo{
         "update",
-        InUpdate,
         "--source SRC TABLE -o OUT",
         "Bring TABLE up to the source table SRC: keep its records, add the keys it "
         "lacks with the source's value, report changed and obsolete keys.",
@@ -111,10 +130,15 @@ constexpr std::array CommandTable = {
         "told as FILE:LINE: source changed: KEY. One line of counts follows: keys new, "
         "changed, obsolete and unchanged.",
         UpdateExamples,
+        Update,
+        true,
+        1,
+        1,
+        "one TABLE",
+        true,
     },
     CommandInfo{
         "po export",
-        InPoExport,
         "--source SRC TABLE -o FILE.po",
         "Write TABLE as a gettext PO file for translators: msgctxt the key, msgid the "
         "source text, msgstr the translation.",
@@ -129,10 +153,15 @@ constexpr std::array CommandTable = {
         "NUL byte, bytes its encoding does not have, or a key twice is refused as "
         "FILE:LINE: and nothing is written.",
         PoExportExamples,
+        PoExport,
+        true,
+        1,
+        1,
+        "one TABLE",
+        true,
     },
     CommandInfo{
         "po import",
-        InPoImport,
         "FILE.po -o TABLE",
         "Make a table of a PO file: msgctxt the key, msgstr the value, the source "
         "text where msgstr is empty.",
@@ -143,6 +172,12 @@ constexpr std::array CommandTable = {
         "taken only once translated; obsolete entries are taken unless --drop-obsolete. "
         "The table is saved as merge saves.",
         PoImportExamples,
+        PoImport,
+        false,
+        1,
+        1,
+        "one FILE.po",
+        true,
     },
 };
 
@@ -150,85 +185,109 @@ constexpr std::array CommandTable = {
 // its help lists them; the program's help lists the rows for every command
 // first, then each command's own.
 constexpr std::array OptionTable = {
-    OptionInfo{OptionId::Source, '\0', "source", "SRC", InStatus | InPoExport,
-               "The source table: the original texts that each TABLE translates."},
-    OptionInfo{OptionId::Source, '\0', "source", "SRC", InUpdate,
-               "The source table to bring TABLE up to: its keys and their texts now."},
-    OptionInfo{OptionId::PreviousSource, '\0', "previous-source", "OLD", InUpdate,
+    OptionInfo{'\0', "source", "SRC", "status|po export",
+               "The source table: the original texts that each TABLE translates.",
+               &Options::source},
+    OptionInfo{'\0', "source", "SRC", "update",
+               "The source table to bring TABLE up to: its keys and their texts now.",
+               &Options::source},
+    OptionInfo{'\0', "previous-source", "OLD", "update",
                "The source table TABLE was last brought up to: report each key whose "
-               "source text changed since."},
-    OptionInfo{OptionId::PreviousSource, '\0', "previous-source", "OLD", InPoExport,
+               "source text changed since.",
+               &Options::previousSource},
+    OptionInfo{'\0', "previous-source", "OLD", "po export",
                "The source table TABLE was translated from: mark fuzzy each entry whose "
-               "source text changed since, with its old text."},
-    OptionInfo{OptionId::ResetChanged, '\0', "reset-changed", "", InUpdate,
+               "source text changed since, with its old text.",
+               &Options::previousSource},
+    OptionInfo{'\0', "reset-changed", "", "update",
                "Give each key whose source text changed the new source text (needs "
-               "--previous-source)."},
-    OptionInfo{OptionId::DropObsolete, '\0', "drop-obsolete", "", InUpdate,
-               "Leave out the keys SRC no longer has."},
-    OptionInfo{OptionId::DropObsolete, '\0', "drop-obsolete", "", InPoImport,
-               "Leave out the obsolete (#~) entries."},
-    OptionInfo{OptionId::Output, 'o', "output", "OUT", InMerge,
+               "--previous-source).",
+               nullptr, &Options::resetChanged},
+    OptionInfo{'\0', "drop-obsolete", "", "update", "Leave out the keys SRC no longer has.",
+               nullptr, &Options::dropObsolete},
+    OptionInfo{'\0', "drop-obsolete", "", "po import", "Leave out the obsolete (#~) entries.",
+               nullptr, &Options::dropObsolete},
+    OptionInfo{'o', "output", "OUT", "merge",
                "The file to write, which may be BASE itself; \"-\" writes the table to "
-               "standard output."},
-    OptionInfo{OptionId::Output, 'o', "output", "OUT", InUpdate,
+               "standard output.",
+               &Options::output},
+    OptionInfo{'o', "output", "OUT", "update",
                "The file to write, which may be TABLE itself; \"-\" writes the table to "
-               "standard output."},
-    OptionInfo{OptionId::Output, 'o', "output", "FILE.po", InPoExport,
-               "The PO file to write; \"-\" writes it to standard output."},
-    OptionInfo{OptionId::Output, 'o', "output", "TABLE", InPoImport,
-               "The table to write; \"-\" writes it to standard output."},
-    OptionInfo{OptionId::Language, '\0', "language", "LANG", InPoExport,
+               "standard output.",
+               &Options::output},
+    OptionInfo{'o', "output", "FILE.po", "po export",
+               "The PO file to write; \"-\" writes it to standard output.", &Options::output},
+    OptionInfo{'o', "output", "TABLE", "po import",
+               "The table to write; \"-\" writes it to standard output.", &Options::output},
+    OptionInfo{'\0', "language", "LANG", "po export",
                "The Language of the PO header (fr, pt_BR); by default taken from the "
-               "name of TABLE."},
-    OptionInfo{OptionId::Encoding, '\0', "encoding", "CHARSET", InPoExport,
+               "name of TABLE.",
+               &Options::language},
+    OptionInfo{'\0', "encoding", "CHARSET", "po export",
                "The encoding of TABLE and of the PO file: UTF-8, or a Windows code page "
-               "(CP1251, Windows-1251 or 1251); by default the table's."},
-    OptionInfo{OptionId::DryRun, 'n', "dry-run", "", InMerge | InUpdate | InPoExport | InPoImport,
-               "Read and report everything, write nothing."},
-    OptionInfo{OptionId::AllowFull, '\0', "allow-full", "", InMerge | InUpdate | InPoImport,
+               "(CP1251, Windows-1251 or 1251); by default the table's.",
+               &Options::encoding},
+    OptionInfo{'n', "dry-run", "", "merge|update|po export|po import",
+               "Read and report everything, write nothing.", nullptr, &Options::dryRun},
+    OptionInfo{'\0', "allow-full", "", "merge|update|po import",
                "Write what fits when records find no room in the table; those left out "
-               "are still counted."},
-    OptionInfo{OptionId::FailOnConflict, '\0', "fail-on-conflict", "", InMerge,
+               "are still counted.",
+               nullptr, &Options::allowFull},
+    OptionInfo{'\0', "fail-on-conflict", "", "merge",
                "Exit with status 1 when there was a conflict, after writing (unless "
-               "--dry-run)."},
-    OptionInfo{OptionId::Log, '\0', "log", "", InMerge,
+               "--dry-run).",
+               nullptr, &Options::failOnConflict},
+    OptionInfo{'\0', "log", "", "merge",
                "Print on standard error, in order, every line the window would append to "
-               "its log."},
-    OptionInfo{OptionId::FailOnMissing, '\0', "fail-on-missing", "", InStatus,
-               "Exit with status 1 when a TABLE lacks a key of SRC."},
-    OptionInfo{OptionId::Json, '\0', "json", "", InCheck,
-               "Print the findings as one JSON document (see JSON OUTPUT in resmerge(1))."},
-    OptionInfo{OptionId::Json, '\0', "json", "", InStatus,
-               "Print the counts as one JSON list (see JSON OUTPUT in resmerge(1))."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", BeforeCommand,
-               "Say less (see the options of each command); -q and -v exclude each other."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InMerge | InUpdate | InPoImport,
-               "Print nothing but errors."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InCheck,
-               "Leave the notes out; findings and errors are still printed."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InDiff | InStatus,
-               "Changes nothing: the command prints the same either way."},
-    OptionInfo{OptionId::Quiet, 'q', "quiet", "", InPoExport,
-               "Leave the warnings out; refusals and errors are still printed."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", BeforeCommand,
-               "Say more (see the options of each command)."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InMerge,
+               "its log.",
+               nullptr, &Options::log},
+    OptionInfo{'\0', "fail-on-missing", "", "status",
+               "Exit with status 1 when a TABLE lacks a key of SRC.", nullptr,
+               &Options::failOnMissing},
+    OptionInfo{'\0', "json", "", "check",
+               "Print the findings as one JSON document (see JSON OUTPUT in resmerge(1)).", nullptr,
+               &Options::json},
+    OptionInfo{'\0', "json", "", "status",
+               "Print the counts as one JSON list (see JSON OUTPUT in resmerge(1)).", nullptr,
+               &Options::json},
+    OptionInfo{'q', "quiet", "", BeforeCommand,
+               "Say less (see the options of each command); -q and -v exclude each other.", nullptr,
+               nullptr, Verbosity::Quiet},
+    OptionInfo{'q', "quiet", "", "merge|update|po import", "Print nothing but errors.", nullptr,
+               nullptr, Verbosity::Quiet},
+    OptionInfo{'q', "quiet", "", "check",
+               "Leave the notes out; findings and errors are still printed.", nullptr, nullptr,
+               Verbosity::Quiet},
+    OptionInfo{'q', "quiet", "", "diff|status",
+               "Changes nothing: the command prints the same either way.", nullptr, nullptr,
+               Verbosity::Quiet},
+    OptionInfo{'q', "quiet", "", "po export",
+               "Leave the warnings out; refusals and errors are still printed.", nullptr, nullptr,
+               Verbosity::Quiet},
+    OptionInfo{'v', "verbose", "", BeforeCommand, "Say more (see the options of each command).",
+               nullptr, nullptr, Verbosity::Verbose},
+    OptionInfo{'v', "verbose", "", "merge",
                "Also print \"+ KEY\" for each key added and \"= KEY\" for each record "
-               "already present with the same value."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InCheck,
+               "already present with the same value.",
+               nullptr, nullptr, Verbosity::Verbose},
+    OptionInfo{'v', "verbose", "", "check",
                "Also count the records of each file and name its encoding, on standard "
-               "error."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InDiff | InPoExport | InPoImport,
-               "Changes nothing: the command prints the same either way."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InStatus,
-               "Also list every key as FILE:LINE: state: KEY before the counts."},
-    OptionInfo{OptionId::Verbose, 'v', "verbose", "", InUpdate,
-               "Also print \"+ KEY\" for each key added."},
-    OptionInfo{OptionId::Help, 'h', "help", "", Everywhere,
+               "error.",
+               nullptr, nullptr, Verbosity::Verbose},
+    OptionInfo{'v', "verbose", "", "diff|po export|po import",
+               "Changes nothing: the command prints the same either way.", nullptr, nullptr,
+               Verbosity::Verbose},
+    OptionInfo{'v', "verbose", "", "status",
+               "Also list every key as FILE:LINE: state: KEY before the counts.", nullptr, nullptr,
+               Verbosity::Verbose},
+    OptionInfo{'v', "verbose", "", "update", "Also print \"+ KEY\" for each key added.", nullptr,
+               nullptr, Verbosity::Verbose},
+    OptionInfo{'h', "help", "", Everywhere,
                "Print the help of the program, or of the command given: resmerge merge "
-               "--help."},
-    OptionInfo{OptionId::Version, '\0', "version", "", Everywhere,
-               "Print the version: resmerge " RM_VERSION "."},
+               "--help.",
+               nullptr, &Options::help},
+    OptionInfo{'\0', "version", "", Everywhere, "Print the version: resmerge " RM_VERSION ".",
+               nullptr, &Options::version},
 };
 
 constexpr std::array<std::string_view, 5> ProgramExamples = {
@@ -257,7 +316,7 @@ std::span<const CommandInfo> Commands() {
     return CommandTable;
 }
 
-std::span<const OptionInfo> Options() {
+std::span<const OptionInfo> OptionRows() {
     return OptionTable;
 }
 
@@ -279,14 +338,23 @@ bool IsCommandGroup(std::string_view word) {
     return false;
 }
 
-Place PlaceOf(std::string_view command) {
-    const CommandInfo* c = FindCommand(command);
-    return c ? c->place : BeforeCommand;
+bool Takes(const OptionInfo& option, std::string_view command) {
+    if (option.where == Everywhere)
+        return true;
+    if (command.empty())
+        return option.where == BeforeCommand;
+    for (std::string_view rest = option.where; !rest.empty();) {
+        const std::size_t bar = rest.find('|');
+        if (rest.substr(0, bar) == command)
+            return true;
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return false;
 }
 
-const OptionInfo* FindOption(std::string_view word, Place place) {
+const OptionInfo* FindOption(std::string_view word, std::string_view command) {
     for (const OptionInfo& o : OptionTable) {
-        if (!(o.places & place))
+        if (!Takes(o, command))
             continue;
         const bool isShort =
             o.shortName != '\0' && word.size() == 2 && word[0] == '-' && word[1] == o.shortName;

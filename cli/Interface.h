@@ -4,66 +4,67 @@
 // (help2man reads --help) and the bash completion are all made from these
 // tables, so none of them can accept or describe what the others do not.
 
+#include "cli/Options.h"
+
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace resmerge {
 
-// Where an option may stand: before the command, or after one of them.
-enum Place : unsigned {
-    BeforeCommand = 1u << 0,
-    InMerge = 1u << 1,
-    InCheck = 1u << 2,
-    InDiff = 1u << 3,
-    InStatus = 1u << 4,
-    InUpdate = 1u << 5,
-    InPoExport = 1u << 6,
-    InPoImport = 1u << 7,
-    Everywhere =
-        BeforeCommand | InMerge | InCheck | InDiff | InStatus | InUpdate | InPoExport | InPoImport,
-};
-
-enum class OptionId {
-    Help,
-    Version,
-    Quiet,
-    Verbose,
-    Output,
-    DryRun,
-    AllowFull,
-    FailOnConflict,
-    Log,
-    Json,
-    Source,
-    PreviousSource,
-    ResetChanged,
-    DropObsolete,
-    FailOnMissing,
-    Language,
-    Encoding
-};
+// The commands' entry points, each in a file of its own named after it.
+int Merge(const Options& options);
+int Check(const Options& options);
+int Diff(const Options& options);
+int Status(const Options& options);
+int Update(const Options& options);
+int PoExport(const Options& options);
+int PoImport(const Options& options);
 
 struct CommandInfo {
     // One word, or a group and its command ("po export"): the words the
     // command line gives, one argument each.
     std::string_view name;
-    Place place;
     std::string_view operands;    // as in the usage line
     std::string_view summary;     // in the program's help
     std::string_view description; // in the command's help; paragraphs split by "\n\n"
     std::span<const std::string_view> examples;
+
+    int (*run)(const Options&);
+    // What the command cannot run without, checked in this order before it
+    // runs: --source, then the operands, then -o. The refusal of too few or
+    // too many operands reads "NAME needs " + operandsNeeded.
+    bool needsSource;
+    std::size_t minOperands;
+    std::size_t maxOperands;
+    std::string_view operandsNeeded;
+    bool needsOutput;
 };
 
-// One option as one place knows it. An option that means something else in
-// another command has a row for each, with its own help, and the places of
-// one option's rows never overlap.
+constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);
+
+// Where an option may stand, in OptionInfo::where: before the command, or
+// everywhere (before it and after every command).
+constexpr std::string_view BeforeCommand = "-";
+constexpr std::string_view Everywhere = "*";
+
+// One option as the commands in `where` know it. An option that means
+// something else in another command has a row for each, with its own help,
+// and the rows of one option never share a command.
 struct OptionInfo {
-    OptionId id;
     char shortName;            // '\0': none
     std::string_view longName; // without the leading "--"
     std::string_view value;    // the placeholder of its value; empty: takes none
-    unsigned places;
+    // The commands that take it, separated by '|' ("update|po export"), or
+    // BeforeCommand, or Everywhere.
+    std::string_view where;
     std::string_view help;
+    // What it sets: a text field for an option with a value, else a flag or,
+    // for -q and -v, the verbosity.
+    std::string Options::*text = nullptr;
+    bool Options::*flag = nullptr;
+    Verbosity verbosity = Verbosity::Normal;
 };
 
 // What the program's help says around its commands and options.
@@ -74,17 +75,17 @@ struct ProgramText {
 };
 
 std::span<const CommandInfo> Commands();
-std::span<const OptionInfo> Options();
+std::span<const OptionInfo> OptionRows();
 const ProgramText& Program();
 
 // The command of this name, or nullptr.
 const CommandInfo* FindCommand(std::string_view name);
 // Whether `word` is the first word of commands of two words ("po").
 bool IsCommandGroup(std::string_view word);
-// BeforeCommand for no command (""), else the command's place.
-Place PlaceOf(std::string_view command);
-// The row of the option written `word` ("-o", "--output") that `place`
-// accepts, or nullptr.
-const OptionInfo* FindOption(std::string_view word, Place place);
+// Whether the row is taken after `command` ("" for before any command).
+bool Takes(const OptionInfo& option, std::string_view command);
+// The row of the option written `word` ("-o", "--output") that `command`
+// ("" for none) takes, or nullptr.
+const OptionInfo* FindOption(std::string_view word, std::string_view command);
 
 } // namespace resmerge

@@ -4,7 +4,8 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/Options.h"
+#include "cli/Interface.h"
+#include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "commands/Commands.h"
@@ -12,15 +13,6 @@
 namespace resmerge {
 
 namespace {
-
-std::string Plural(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string TableFull(int dropped) {
-    return Plural(dropped, "record was", "records were") + " not stored: the table holds at most " +
-           std::to_string(EntryTable::MaxEntries) + " entries";
-}
 
 // What happened to the records of one merged file that a user is told.
 struct Event {
@@ -90,10 +82,6 @@ private:
     std::vector<Origin> origins_;
 };
 
-std::string Where(const std::string& file, std::size_t line) {
-    return ShownName(file) + ":" + std::to_string(line);
-}
-
 // Says what the merge of file `f` did: a line per event, then the counts.
 void ReportMerged(const std::vector<FileState>& files, std::size_t f, const EntryTable& table,
                   const Tally& tally, Verbosity verbosity) {
@@ -111,9 +99,8 @@ void ReportMerged(const std::vector<FileState>& files, std::size_t f, const Entr
             break;
         case Event::Kind::Conflict: {
             const Origin& holder = tally.OriginOf(e.slot);
-            Err().Line(Where(file.input.given, e.line) + ": conflict: " + Shown(key) +
-                       " keeps the value from " +
-                       Where(files[holder.file].input.given, holder.line));
+            Err().Line(Where(file.input.given, e.line) + "conflict: " + Shown(key) +
+                       " keeps the value from " + At(files[holder.file].input.given, holder.line));
             break;
         }
         }
@@ -126,21 +113,14 @@ void ReportMerged(const std::vector<FileState>& files, std::size_t f, const Entr
 
 // Reports a read that did not bring in every record of the file; true when
 // the merge may go on.
-bool ReadWhole(const commands::Outcome& outcome, const std::string& file, bool allowFull,
+bool ReadAllOf(const commands::Outcome& outcome, const std::string& file, bool allowFull,
                const std::string& consequence) {
-    const std::string given = ShownName(file);
-    using Status = commands::Outcome::Status;
-    if (outcome.status == Status::CannotOpen) {
-        Message(given + ": cannot open for reading: " + outcome.reason + consequence);
+    if (!ReadWhole(outcome, file, consequence))
         return false;
-    }
-    if (outcome.status == Status::ReadFailed) {
-        Message(given + ": reading failed: " + outcome.reason + consequence);
-        return false;
-    }
     if (outcome.droppedForRoom > 0) {
         // Said even when allowed: the records left out are not in OUT.
-        Message(given + ": " + TableFull(outcome.droppedForRoom) + (allowFull ? "" : consequence));
+        Message(ShownName(file) + ": " + TableFull(outcome.droppedForRoom) +
+                (allowFull ? "" : consequence));
         return allowFull;
     }
     return true;
@@ -148,13 +128,14 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& file, bool a
 
 } // namespace
 
-int Merge(const MergeOptions& options) {
-    std::vector<FileState> files(options.inputs.size());
+int Merge(const Options& options) {
+    const std::vector<std::string>& inputs = options.operands;
+    std::vector<FileState> files(inputs.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string error;
-        files[i].input = ResolveInput(options.inputs[i], error);
+        files[i].input = ResolveInput(inputs[i], error);
         if (!error.empty()) {
-            Message(ShownName(options.inputs[i]) + ": cannot read standard input: " + error);
+            Message(ShownName(inputs[i]) + ": cannot read standard input: " + error);
             return ExitFailed;
         }
     }
@@ -179,7 +160,7 @@ int Merge(const MergeOptions& options) {
         if (i > 0 && read.status != commands::Outcome::Status::CannotOpen)
             ReportMerged(files, i, *table, tally, options.verbosity);
         files[i].events = {};
-        if (!ReadWhole(read, files[i].input.given, options.allowFull, notWritten))
+        if (!ReadAllOf(read, files[i].input.given, options.allowFull, notWritten))
             return ExitFailed;
     }
 

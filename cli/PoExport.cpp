@@ -4,8 +4,8 @@
 // table back unchanged goes into comments gettext's tools keep.
 
 #include "cli/Escaping.h"
+#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
-#include "cli/Options.h"
 #include "cli/PoMarks.h"
 #include "cli/PoText.h"
 #include "cli/Streams.h"
@@ -109,16 +109,16 @@ std::string HeaderDate() {
     return text;
 }
 
-void AppendHeader(std::string& out, const PoExportOptions& options, const Charset& charset) {
-    const std::string language =
-        HeaderText(options.language.empty() ? LanguageOfName(options.table) : options.language);
+void AppendHeader(std::string& out, const Options& options, const Charset& charset) {
+    const std::string language = HeaderText(
+        options.language.empty() ? LanguageOfName(options.operands[0]) : options.language);
     const std::string date = HeaderDate();
-    out += "# Made by resmerge po export from " + HeaderText(options.table) +
+    out += "# Made by resmerge po export from " + HeaderText(options.operands[0]) +
            "; resmerge po import makes a table of it again.\n";
     out += "msgid \"\"\nmsgstr \"\"\n";
     for (const std::string& field : {
              "Project-Id-Version: " +
-                 HeaderText(std::filesystem::path(options.sources.source).stem().string()),
+                 HeaderText(std::filesystem::path(options.source).stem().string()),
              std::string("Report-Msgid-Bugs-To: "),
              "POT-Creation-Date: " + date,
              "PO-Revision-Date: " + date,
@@ -235,7 +235,7 @@ private:
 
 } // namespace
 
-int PoExport(const PoExportOptions& options) {
+int PoExport(const Options& options) {
     std::optional<Charset> named;
     if (!options.encoding.empty()) {
         named = Charset::Named(options.encoding);
@@ -246,10 +246,9 @@ int PoExport(const PoExportOptions& options) {
         }
     }
     KeyedTable source, previous, table;
-    if (!source.Read(options.sources.source) ||
-        (!options.sources.previousSource.empty() &&
-         !previous.Read(options.sources.previousSource)) ||
-        !table.Read(options.table))
+    if (!source.Read(options.source) ||
+        (!options.previousSource.empty() && !previous.Read(options.previousSource)) ||
+        !table.Read(options.operands[0]))
         return ExitFailed;
     // Where one of them is not UTF-8, none of them is taken for UTF-8: an
     // ASCII table beside a legacy source is in the source's code page.

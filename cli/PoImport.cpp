@@ -4,7 +4,7 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/Options.h"
+#include "cli/Interface.h"
 #include "cli/PoMarks.h"
 #include "cli/PoText.h"
 #include "cli/Streams.h"
@@ -194,11 +194,12 @@ private:
 
 } // namespace
 
-int PoImport(const PoImportOptions& options) {
-    const std::string poName = ShownName(options.po);
+int PoImport(const Options& options) {
+    const std::string& po = options.operands[0];
+    const std::string poName = ShownName(po);
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
     std::string error;
-    const Input input = ResolveInput(options.po, error);
+    const Input input = ResolveInput(po, error);
     MappedFile file;
     if (!error.empty() || !file.Open(input.path, error)) {
         Message(poName + ": cannot read: " + error + notWritten);
@@ -210,7 +211,7 @@ int PoImport(const PoImportOptions& options) {
     long noRoom = 0;
     {
         EntryTable::Fill fill(table);
-        PoParser parser(file.Bytes(), options.po);
+        PoParser parser(file.Bytes(), po);
         PoEntry entry;
         bool first = true;
         while (parser.Next(entry)) {

@@ -3,8 +3,8 @@
 // obsolete keys that a PO file made by msgmerge would hide or set aside.
 
 #include "cli/Escaping.h"
+#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
-#include "cli/Options.h"
 #include "cli/Streams.h"
 
 namespace resmerge {
@@ -71,14 +71,14 @@ void PrintJson(const std::vector<Counts>& all) {
 
 } // namespace
 
-int Status(const StatusOptions& options) {
+int Status(const Options& options) {
     KeyedTable source;
     if (!source.Read(options.source))
         return ExitFailed;
     bool failed = false;
     bool missing = false;
     std::vector<Counts> all;
-    for (const std::string& file : options.tables) {
+    for (const std::string& file : options.operands) {
         KeyedTable table;
         if (!table.Read(file)) {
             failed = true;

@@ -6,8 +6,9 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
-#include "cli/Options.h"
+#include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "commands/Commands.h"
@@ -22,16 +23,12 @@ struct Tally {
     long added = 0, changed = 0, obsolete = 0, unchanged = 0, noRoom = 0;
 };
 
-std::string Where(const std::string& file, std::size_t line) {
-    return ShownName(file) + ":" + std::to_string(line) + ": ";
-}
-
 // Follows the source as Load-and-merge reads it: which slots of the table
 // the source still has, which of them it changed since the previous source,
 // and what it added.
 class SourceWatch : public commands::RecordObserver {
 public:
-    SourceWatch(const UpdateOptions& options, const KeyedTable& previous, Tally& tally)
+    SourceWatch(const Options& options, const KeyedTable& previous, Tally& tally)
         : options_(options), previous_(previous), tally_(tally),
           inSource_(EntryTable::MaxEntries, false), changed_(EntryTable::MaxEntries, false) {}
 
@@ -54,8 +51,7 @@ public:
                 if (options_.resetChanged)
                     resets_.push_back({slot, value});
                 if (options_.verbosity != Verbosity::Quiet)
-                    Err().Line(Where(options_.sources.source, line) +
-                               "source changed: " + Shown(key));
+                    Err().Line(Where(options_.source, line) + "source changed: " + Shown(key));
             }
             break;
         case Fate::NoRoom:
@@ -71,7 +67,7 @@ public:
     const std::vector<std::pair<int, std::string>>& Resets() const { return resets_; }
 
 private:
-    const UpdateOptions& options_;
+    const Options& options_;
     const KeyedTable& previous_;
     Tally& tally_;
     std::vector<bool> inSource_;
@@ -100,31 +96,18 @@ private:
     std::vector<std::size_t> lines_;
 };
 
-// Reports a read that did not bring in the whole file; true when the
-// update may go on.
-bool ReadWhole(const commands::Outcome& outcome, const std::string& given,
-               const std::string& notWritten) {
-    using Status = commands::Outcome::Status;
-    if (outcome.status == Status::CannotOpen) {
-        Message(ShownName(given) + ": cannot open for reading: " + outcome.reason + notWritten);
-        return false;
-    }
-    if (outcome.status == Status::ReadFailed) {
-        Message(ShownName(given) + ": reading failed: " + outcome.reason + notWritten);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
-int Update(const UpdateOptions& options) {
+int Update(const Options& options) {
+    if (options.resetChanged && options.previousSource.empty())
+        throw UsageError{"--reset-changed needs --previous-source OLD"};
+    const std::string& tableName = options.operands[0];
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
     KeyedTable previous;
-    if (!options.sources.previousSource.empty() && !previous.Read(options.sources.previousSource))
+    if (!options.previousSource.empty() && !previous.Read(options.previousSource))
         return ExitFailed;
     Input inputs[2];
-    const std::string* names[2] = {&options.table, &options.sources.source};
+    const std::string* names[2] = {&tableName, &options.source};
     for (int i = 0; i < 2; ++i) {
         std::string error;
         inputs[i] = ResolveInput(*names[i], error);
@@ -140,14 +123,13 @@ int Update(const UpdateOptions& options) {
     Tally tally;
     LineWatch lines;
     GivenFileName tableFile(inputs[0].path);
-    if (!ReadWhole(commands::Load(table, quiet, quiet, tableFile, &lines), options.table,
-                   notWritten))
+    if (!ReadWhole(commands::Load(table, quiet, quiet, tableFile, &lines), tableName, notWritten))
         return ExitFailed;
     const int tableEntries = table.EntryCount();
     SourceWatch source(options, previous, tally);
     GivenFileName sourceFile(inputs[1].path);
-    if (!ReadWhole(commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source),
-                   options.sources.source, notWritten))
+    if (!ReadWhole(commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source), options.source,
+                   notWritten))
         return ExitFailed;
     tally.noRoom += lines.noRoom;
     for (const auto& [slot, value] : source.Resets())
@@ -173,7 +155,7 @@ int Update(const UpdateOptions& options) {
             else
                 ++tally.unchanged;
             if (obsolete && options.verbosity != Verbosity::Quiet)
-                Err().Line(Where(options.table, lines.LineOf(slot)) +
+                Err().Line(Where(tableName, lines.LineOf(slot)) +
                            (options.dropObsolete ? "obsolete, left out: " : "obsolete: ") +
                            Shown(key));
         }
@@ -183,16 +165,14 @@ int Update(const UpdateOptions& options) {
     if (fill)
         fill->Finish();
 
-    const std::string tableName = ShownName(options.table);
+    const std::string shownTable = ShownName(tableName);
     if (options.verbosity != Verbosity::Quiet)
-        Message(tableName + ": " + std::to_string(tally.added) + " new, " +
+        Message(shownTable + ": " + std::to_string(tally.added) + " new, " +
                 std::to_string(tally.changed) + " changed, " + std::to_string(tally.obsolete) +
                 " obsolete, " + std::to_string(tally.unchanged) + " unchanged");
     if (tally.noRoom > 0) {
-        Message(tableName + ": " + std::to_string(tally.noRoom) +
-                (tally.noRoom == 1 ? " record was" : " records were") +
-                " not stored: the table holds at most " + std::to_string(EntryTable::MaxEntries) +
-                " entries" + (options.allowFull ? "" : notWritten));
+        Message(shownTable + ": " + TableFull(tally.noRoom) +
+                (options.allowFull ? "" : notWritten));
         if (!options.allowFull)
             return ExitFailed;
     }

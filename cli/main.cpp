@@ -17,37 +17,11 @@ using namespace resmerge;
 
 namespace {
 
-struct UsageError {
-    std::string message;
-};
-
-struct CommandLine {
-    std::string command; // one of Commands(), a group awaiting its command ("po"), or empty
-    bool help = false;
-    bool version = false;
-    std::optional<Verbosity> verbosity;
-    MergeOptions merge;
-    CheckOptions check;
-    SourceOptions sources;
-    bool resetChanged = false;
-    bool dropObsolete = false;
-    bool failOnMissing = false;
-    std::string language;
-    std::string encoding;
-    std::vector<std::string> operands;
-};
-
-void SetVerbosity(CommandLine& line, Verbosity v) {
-    if (line.verbosity && *line.verbosity != v)
-        throw UsageError{"-q and -v exclude each other"};
-    line.verbosity = v;
-}
-
 // The option `arg` names with its value, if it takes one: "-o OUT", "-oOUT",
 // "--output OUT" and "--output=OUT" all give OUT.
-const OptionInfo* FindOptionWithValue(const std::string& arg, Place place, int argc, char** argv,
-                                      int& i, std::string& value) {
-    if (const OptionInfo* o = FindOption(arg, place)) {
+const OptionInfo* FindOptionWithValue(const std::string& arg, std::string_view command, int argc,
+                                      char** argv, int& i, std::string& value) {
+    if (const OptionInfo* o = FindOption(arg, command)) {
         if (!o->value.empty()) {
             if (i + 1 >= argc)
                 throw UsageError{"option " + arg + " needs a value"};
@@ -55,8 +29,8 @@ const OptionInfo* FindOptionWithValue(const std::string& arg, Place place, int a
         }
         return o;
     }
-    for (const OptionInfo& o : Options()) {
-        if (o.value.empty() || !(o.places & place))
+    for (const OptionInfo& o : OptionRows()) {
+        if (o.value.empty() || !Takes(o, command))
             continue;
         const std::string longPrefix = "--" + std::string(o.longName) + "=";
         if (arg.starts_with(longPrefix)) {
@@ -71,65 +45,23 @@ const OptionInfo* FindOptionWithValue(const std::string& arg, Place place, int a
     return nullptr;
 }
 
-void Apply(const OptionInfo& option, const std::string& value, CommandLine& line) {
-    switch (option.id) {
-    case OptionId::Help:
-        line.help = true;
-        break;
-    case OptionId::Version:
-        line.version = true;
-        break;
-    case OptionId::Quiet:
-        SetVerbosity(line, Verbosity::Quiet);
-        break;
-    case OptionId::Verbose:
-        SetVerbosity(line, Verbosity::Verbose);
-        break;
-    case OptionId::Output:
-        line.merge.output = value;
-        break;
-    case OptionId::DryRun:
-        line.merge.dryRun = true;
-        break;
-    case OptionId::AllowFull:
-        line.merge.allowFull = true;
-        break;
-    case OptionId::FailOnConflict:
-        line.merge.failOnConflict = true;
-        break;
-    case OptionId::Log:
-        line.merge.log = true;
-        break;
-    case OptionId::Json:
-        line.check.json = true;
-        break;
-    case OptionId::Source:
-        line.sources.source = value;
-        break;
-    case OptionId::PreviousSource:
-        line.sources.previousSource = value;
-        break;
-    case OptionId::ResetChanged:
-        line.resetChanged = true;
-        break;
-    case OptionId::DropObsolete:
-        line.dropObsolete = true;
-        break;
-    case OptionId::FailOnMissing:
-        line.failOnMissing = true;
-        break;
-    case OptionId::Language:
-        line.language = value;
-        break;
-    case OptionId::Encoding:
-        line.encoding = value;
-        break;
+void Apply(const OptionInfo& option, const std::string& value, Options& line,
+           std::optional<Verbosity>& verbosity) {
+    if (option.text) {
+        line.*option.text = value;
+    } else if (option.flag) {
+        line.*option.flag = true;
+    } else {
+        if (verbosity && *verbosity != option.verbosity)
+            throw UsageError{"-q and -v exclude each other"};
+        verbosity = option.verbosity;
     }
 }
 
 // Options may stand before the command or anywhere after it; "--" ends them.
 // Which option a command takes is the tables' business alone.
-void Parse(int argc, char** argv, CommandLine& line) {
+void Parse(int argc, char** argv, Options& line) {
+    std::optional<Verbosity> verbosity;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -150,44 +82,33 @@ void Parse(int argc, char** argv, CommandLine& line) {
             continue;
         }
         const std::string& cmd = line.command;
+        // A group still awaiting its command ("po") takes what may stand
+        // before any command.
+        const std::string_view takenBy = FindCommand(cmd) ? std::string_view(cmd) : "";
         std::string value;
-        const OptionInfo* option = FindOptionWithValue(arg, PlaceOf(cmd), argc, argv, i, value);
+        const OptionInfo* option = FindOptionWithValue(arg, takenBy, argc, argv, i, value);
         if (!option)
             throw UsageError{"unknown option '" + arg + "'" + (cmd.empty() ? "" : " for " + cmd)};
-        Apply(*option, value, line);
+        Apply(*option, value, line, verbosity);
     }
+    line.verbosity = verbosity.value_or(Verbosity::Normal);
 }
 
-void CheckStandardInputOnce(const std::vector<std::string>& inputs) {
+// What every command needs before it reads anything, as its row says.
+void CheckNeeds(const CommandInfo& c, const Options& line) {
+    const std::string name(c.name);
+    if (c.needsSource && line.source.empty())
+        throw UsageError{name + " needs --source SRC"};
+    if (line.operands.size() < c.minOperands || line.operands.size() > c.maxOperands)
+        throw UsageError{name + " needs " + std::string(c.operandsNeeded)};
+    if (c.needsOutput && line.output.empty())
+        throw UsageError{name + " needs -o OUT"};
+    std::vector<std::string> inputs = line.operands;
+    for (const std::string* source : {&line.source, &line.previousSource})
+        if (!source->empty())
+            inputs.push_back(*source);
     if (std::count(inputs.begin(), inputs.end(), "-") > 1)
         throw UsageError{"standard input (\"-\") can be read only once"};
-}
-
-std::vector<std::string> Inputs(const std::string& source, const std::string& previous,
-                                const std::vector<std::string>& tables) {
-    std::vector<std::string> inputs = tables;
-    inputs.push_back(source);
-    if (!previous.empty())
-        inputs.push_back(previous);
-    return inputs;
-}
-
-SourceOptions SourcesOf(const CommandLine& line, const std::string& command) {
-    if (line.sources.source.empty())
-        throw UsageError{command + " needs --source SRC"};
-    return line.sources;
-}
-
-std::string OneOperand(const CommandLine& line, const std::string& command, const char* what) {
-    if (line.operands.size() != 1)
-        throw UsageError{command + " needs one " + what};
-    return line.operands[0];
-}
-
-std::string OutputOf(const CommandLine& line, const std::string& command) {
-    if (line.merge.output.empty())
-        throw UsageError{command + " needs -o OUT"};
-    return line.merge.output;
 }
 
 // "export or import" for "po".
@@ -201,7 +122,7 @@ std::string GroupCommands(const std::string& group) {
 }
 
 int Run(int argc, char** argv) {
-    CommandLine line;
+    Options line;
     try {
         Parse(argc, argv, line);
         if (line.help) {
@@ -212,79 +133,9 @@ int Run(int argc, char** argv) {
             Out().Line("resmerge " RM_VERSION);
             return FinishStandardOutput() ? ExitOk : ExitFailed;
         }
-        const Verbosity verbosity = line.verbosity.value_or(Verbosity::Normal);
-        if (line.command == "merge") {
-            line.merge.inputs = line.operands;
-            line.merge.verbosity = verbosity;
-            if (line.merge.inputs.empty())
-                throw UsageError{"merge needs a BASE file"};
-            if (line.merge.output.empty())
-                throw UsageError{"merge needs -o OUT"};
-            CheckStandardInputOnce(line.merge.inputs);
-            return Merge(line.merge);
-        }
-        if (line.command == "check") {
-            line.check.files = line.operands;
-            line.check.verbosity = verbosity;
-            if (line.check.files.empty())
-                throw UsageError{"check needs at least one FILE"};
-            CheckStandardInputOnce(line.check.files);
-            return Check(line.check);
-        }
-        if (line.command == "diff") {
-            if (line.operands.size() != 2)
-                throw UsageError{"diff needs two files, A and B"};
-            CheckStandardInputOnce(line.operands);
-            return Diff({line.operands[0], line.operands[1]});
-        }
-        if (line.command == "status") {
-            if (line.sources.source.empty())
-                throw UsageError{"status needs --source SRC"};
-            if (line.operands.empty())
-                throw UsageError{"status needs at least one TABLE"};
-            StatusOptions status{line.sources.source, line.operands, line.check.json,
-                                 line.failOnMissing, verbosity};
-            CheckStandardInputOnce(Inputs(status.source, "", status.tables));
-            return Status(status);
-        }
-        if (line.command == "update") {
-            UpdateOptions update;
-            update.sources = SourcesOf(line, "update");
-            update.table = OneOperand(line, "update", "TABLE");
-            update.output = OutputOf(line, "update");
-            if (line.resetChanged && line.sources.previousSource.empty())
-                throw UsageError{"--reset-changed needs --previous-source OLD"};
-            update.resetChanged = line.resetChanged;
-            update.dropObsolete = line.dropObsolete;
-            update.allowFull = line.merge.allowFull;
-            update.dryRun = line.merge.dryRun;
-            update.verbosity = verbosity;
-            CheckStandardInputOnce(
-                Inputs(update.sources.source, update.sources.previousSource, {update.table}));
-            return Update(update);
-        }
-        if (line.command == "po export") {
-            PoExportOptions po;
-            po.sources = SourcesOf(line, "po export");
-            po.table = OneOperand(line, "po export", "TABLE");
-            po.output = OutputOf(line, "po export");
-            po.language = line.language;
-            po.encoding = line.encoding;
-            po.dryRun = line.merge.dryRun;
-            po.verbosity = verbosity;
-            CheckStandardInputOnce(
-                Inputs(po.sources.source, po.sources.previousSource, {po.table}));
-            return PoExport(po);
-        }
-        if (line.command == "po import") {
-            PoImportOptions po;
-            po.po = OneOperand(line, "po import", "FILE.po");
-            po.output = OutputOf(line, "po import");
-            po.dropObsolete = line.dropObsolete;
-            po.allowFull = line.merge.allowFull;
-            po.dryRun = line.merge.dryRun;
-            po.verbosity = verbosity;
-            return PoImport(po);
+        if (const CommandInfo* c = FindCommand(line.command)) {
+            CheckNeeds(*c, line);
+            return c->run(line);
         }
         if (!line.command.empty())
             throw UsageError{line.command +

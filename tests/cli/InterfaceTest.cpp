@@ -79,7 +79,7 @@ std::vector<std::string> CommandWords(const std::string& command) {
 const Names& Candidates() {
     static const Names candidates = [] {
         Names names = {"--frob", "--outpu", "--dry", "--jsonx", "--help-all"};
-        for (const resmerge::OptionInfo& o : resmerge::Options()) {
+        for (const resmerge::OptionInfo& o : resmerge::OptionRows()) {
             names.insert("--" + std::string(o.longName));
             if (o.shortName != '\0')
                 names.insert(std::string("-") + o.shortName);
