@@ -2,7 +2,7 @@
 // per line in the FILE:LINE: form that editors and CI parse, or as JSON.
 
 #include "cli/Escaping.h"
-#include "cli/Interface.h"
+#include "cli/Options.h"
 #include "cli/Streams.h"
 #include "commands/SaveCheck.h"
 #include "table/EntryTable.h"

@@ -4,6 +4,16 @@
 
 namespace resmerge {
 
+// The commands' entry points, each in a file of its own named after
+// it; nothing but this table calls them.
+int Merge(const Options& options);
+int Check(const Options& options);
+int Diff(const Options& options);
+int Status(const Options& options);
+int Update(const Options& options);
+int PoExport(const Options& options);
+int PoImport(const Options& options);
+
 namespace {
 
 constexpr std::array<std::string_view, 3> MergeExamples = {

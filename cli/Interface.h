@@ -13,15 +13,6 @@
 
 namespace resmerge {
 
-// The commands' entry points, each in a file of its own named after it.
-int Merge(const Options& options);
-int Check(const Options& options);
-int Diff(const Options& options);
-int Status(const Options& options);
-int Update(const Options& options);
-int PoExport(const Options& options);
-int PoImport(const Options& options);
-
 struct CommandInfo {
     // One word, or a group and its command ("po export"): the words the
     // command line gives, one argument each.

@@ -4,8 +4,8 @@
 // table back unchanged goes into comments gettext's tools keep.
 
 #include "cli/Escaping.h"
-#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
+#include "cli/Options.h"
 #include "cli/PoMarks.h"
 #include "cli/PoText.h"
 #include "cli/Streams.h"

@@ -4,7 +4,7 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/Interface.h"
+#include "cli/Options.h"
 #include "cli/PoMarks.h"
 #include "cli/PoText.h"
 #include "cli/Streams.h"

@@ -3,8 +3,8 @@
 // obsolete keys that a PO file made by msgmerge would hide or set aside.
 
 #include "cli/Escaping.h"
-#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
+#include "cli/Options.h"
 #include "cli/Streams.h"
 
 namespace resmerge {

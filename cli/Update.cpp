@@ -6,8 +6,8 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/Interface.h"
 #include "cli/KeyedTable.h"
+#include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
