@@ -84,12 +84,14 @@ void AppendOptions(std::string& out, std::string_view command, bool beforeListed
             AppendEntry(out, Label(o), o.help);
 }
 
-void AppendExamples(std::string& out, std::span<const std::string_view> examples) {
+void AppendExamples(std::string& out, std::string_view examples) {
     out += "Examples:\n";
-    for (std::string_view e : examples) {
+    while (!examples.empty()) {
+        const std::size_t end = examples.find('\n');
         out += "  ";
-        out += e;
+        out += examples.substr(0, end);
         out += '\n';
+        examples = end == std::string_view::npos ? std::string_view() : examples.substr(end + 1);
     }
 }
 

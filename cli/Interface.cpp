@@ -16,178 +16,156 @@ int PoImport(const Options& options);
 
 namespace {
 
-constexpr std::array<std::string_view, 3> MergeExamples = {
-    "resmerge merge base.txt fr.txt extra.txt -o merged.txt",
-    "resmerge merge --dry-run --fail-on-conflict base.txt fr.txt -o base.txt",
-    "cat fr.txt | resmerge merge base.txt - -o - > merged.txt",
-};
-constexpr std::array<std::string_view, 2> CheckExamples = {
-    "resmerge check base.txt fr.txt",
-    "resmerge check --json fr.txt > findings.json",
-};
-constexpr std::array<std::string_view, 2> DiffExamples = {
-    "resmerge diff old.txt new.txt",
-    "git show HEAD:fr.txt | resmerge diff - fr.txt",
-};
-
-constexpr std::array<std::string_view, 2> StatusExamples = {
-    "resmerge status --source en.txt fr.txt de.txt",
-    "resmerge status --json --fail-on-missing --source en.txt fr.txt",
-};
-constexpr std::array<std::string_view, 2> UpdateExamples = {
-    "resmerge update --source en.txt fr.txt -o fr.txt",
-    "resmerge update --source en.txt --previous-source old.txt fr.txt -o fr.txt",
-};
-constexpr std::array<std::string_view, 2> PoExportExamples = {
-    "resmerge po export --source en.txt fr.txt -o fr.po",
-    "resmerge po export --source en.txt --previous-source old.txt fr.txt -o fr.po",
-};
-constexpr std::array<std::string_view, 2> PoImportExamples = {
-    "resmerge po import fr.po -o fr.txt",
-    "resmerge po import --drop-obsolete fr.po -o fr.txt",
-};
-
 constexpr std::array CommandTable = {
     CommandInfo{
-        "merge",
-        "BASE [MORE...] -o OUT",
-        "Load BASE, add the keys it lacks from each MORE in order (the first record "
-        "of a key wins), save to OUT.",
-        "Loads BASE, adds from each MORE in order every record whose key the table "
-        "lacks (the first record of a key wins, at most 10000 entries) and saves the "
-        "table to OUT, which may be BASE itself. OUT is replaced only when every input "
-        "was read whole and, unless --allow-full, every record found room.\n\n"
-        "A record whose key the table holds with another value is a conflict, told on "
-        "standard error as FILE:LINE: conflict: KEY keeps the value from FILE:LINE, "
-        "followed by a line of counts for each MORE.",
-        MergeExamples,
-        Merge,
-        false,
-        1,
-        AnyNumber,
-        "a BASE file",
-        true,
+        .name = "merge",
+        .operands = "BASE [MORE...] -o OUT",
+        .summary = "Load BASE, add the keys it lacks from each MORE in order (the first record "
+                   "of a key wins), save to OUT.",
+        .description =
+            "Loads BASE, adds from each MORE in order every record whose key the table "
+            "lacks (the first record of a key wins, at most 10000 entries) and saves the "
+            "table to OUT, which may be BASE itself. OUT is replaced only when every input "
+            "was read whole and, unless --allow-full, every record found room.\n\n"
+            "A record whose key the table holds with another value is a conflict, told on "
+            "standard error as FILE:LINE: conflict: KEY keeps the value from FILE:LINE, "
+            "followed by a line of counts for each MORE.",
+        .examples = "resmerge merge base.txt fr.txt extra.txt -o merged.txt\n"
+                    "resmerge merge --dry-run --fail-on-conflict base.txt fr.txt -o base.txt\n"
+                    "cat fr.txt | resmerge merge base.txt - -o - > merged.txt\n",
+        .run = Merge,
+        .minOperands = 1,
+        .maxOperands = AnyNumber,
+        .operandsNeeded = "a BASE file",
+        .needsOutput = true,
     },
     CommandInfo{
-        "check",
-        "FILE...",
-        "Report duplicate keys, records beyond the 10000 entries, text that would not "
-        "read back unchanged, a Ctrl-Z that cuts a file, and files that are not valid "
-        "UTF-8.",
-        "Reads each FILE as the window's Load does and prints what it finds, one line "
-        "each, as FILE:LINE: message on standard output: duplicate keys (each later "
-        "occurrence, naming the first), records beyond the 10000 entries, keys and "
-        "values that would not read back unchanged, a Ctrl-Z that cuts the file, and a "
-        "file that is not valid UTF-8 (a note, which alone does not fail the check).",
-        CheckExamples,
-        Check,
-        false,
-        1,
-        AnyNumber,
-        "at least one FILE",
-        false,
+        .name = "check",
+        .operands = "FILE...",
+        .summary = "Report duplicate keys, records beyond the 10000 entries, text that would not "
+                   "read back unchanged, a Ctrl-Z that cuts a file, and files that are not valid "
+                   "UTF-8.",
+        .description =
+            "Reads each FILE as the window's Load does and prints what it finds, one line "
+            "each, as FILE:LINE: message on standard output: duplicate keys (each later "
+            "occurrence, naming the first), records beyond the 10000 entries, keys and "
+            "values that would not read back unchanged, a Ctrl-Z that cuts the file, and a "
+            "file that is not valid UTF-8 (a note, which alone does not fail the check).",
+        .examples = "resmerge check base.txt fr.txt\n"
+                    "resmerge check --json fr.txt > findings.json\n",
+        .run = Check,
+        .minOperands = 1,
+        .maxOperands = AnyNumber,
+        .operandsNeeded = "at least one FILE",
     },
     CommandInfo{
-        "diff",
-        "A B",
-        "Compare the records of two files: keys only in one, changed values, moved "
-        "records.",
-        "Compares the records of A and B as the reader gives them (every record with a "
-        "key, however many), pairing the n-th occurrence of a key in A with the n-th in "
-        "B. Prints, in A's order and then B's, one line per key only in A, only in B, "
-        "with a changed value (both values shown), or moved to another place.\n\n"
-        "Exit status: 0 when A and B hold the same records in the same order, 1 when "
-        "they differ, 2 on trouble.",
-        DiffExamples,
-        Diff,
-        false,
-        2,
-        2,
-        "two files, A and B",
-        false,
+        .name = "diff",
+        .operands = "A B",
+        .summary = "Compare the records of two files: keys only in one, changed values, moved "
+                   "records.",
+        .description =
+            "Compares the records of A and B as the reader gives them (every record with a "
+            "key, however many), pairing the n-th occurrence of a key in A with the n-th in "
+            "B. Prints, in A's order and then B's, one line per key only in A, only in B, "
+            "with a changed value (both values shown), or moved to another place.\n\n"
+            "Exit status: 0 when A and B hold the same records in the same order, 1 when "
+            "they differ, 2 on trouble.",
+        .examples = "resmerge diff old.txt new.txt\n"
+                    "git show HEAD:fr.txt | resmerge diff - fr.txt\n",
+        .run = Diff,
+        .minOperands = 2,
+        .maxOperands = 2,
+        .operandsNeeded = "two files, A and B",
     },
     CommandInfo{
-        "status",
-        "--source SRC TABLE...",
-        "Count the keys of each translated TABLE: translated, untranslated, missing and "
-        "obsolete against the source table SRC.",
-        "Compares each TABLE with the source table SRC, key by key (the first record of "
-        "a key counts), and prints one line per TABLE on standard output: the keys "
-        "translated (the value differs from the source's), untranslated (the same "
-        "value), missing (in SRC, not in TABLE) and obsolete (in TABLE, not in SRC).\n\n"
-        "With -v, every key is listed before the counts as FILE:LINE: state: KEY, a "
-        "missing key at its line in SRC.",
-        StatusExamples,
-        Status,
-        true,
-        1,
-        AnyNumber,
-        "at least one TABLE",
-        false,
+        .name = "status",
+        .operands = "--source SRC TABLE...",
+        .summary = "Count the keys of each translated TABLE: translated, untranslated, missing and "
+                   "obsolete against the source table SRC.",
+        .description =
+            "Compares each TABLE with the source table SRC, key by key (the first record of "
+            "a key counts), and prints one line per TABLE on standard output: the keys "
+            "translated (the value differs from the source's), untranslated (the same "
+            "value), missing (in SRC, not in TABLE) and obsolete (in TABLE, not in SRC).\n\n"
+            "With -v, every key is listed before the counts as FILE:LINE: state: KEY, a "
+            "missing key at its line in SRC.",
+        .examples = "resmerge status --source en.txt fr.txt de.txt\n"
+                    "resmerge status --json --fail-on-missing --source en.txt fr.txt\n",
+        .run = Status,
+        .needsSource = true,
+        .minOperands = 1,
+        .maxOperands = AnyNumber,
+        .operandsNeeded = "at least one TABLE",
     },
     CommandInfo{
-        "update",
-        "--source SRC TABLE -o OUT",
-        "Bring TABLE up to the source table SRC: keep its records, add the keys it "
-        "lacks with the source's value, report changed and obsolete keys.",
-        "Keeps every record of TABLE as it is and in its order, then adds every key of "
-        "SRC that TABLE lacks, with the source's value, in the order of SRC (the first "
-        "record of a key wins), and saves to OUT, which may be TABLE itself, as merge "
-        "does.\n\n"
-        "A key of TABLE that SRC no longer has is obsolete: it stays unless "
-        "--drop-obsolete, and is told as FILE:LINE: obsolete: KEY. With "
-        "--previous-source, a key whose source value differs between OLD and SRC is "
-        "told as FILE:LINE: source changed: KEY. One line of counts follows: keys new, "
-        "changed, obsolete and unchanged.",
-        UpdateExamples,
-        Update,
-        true,
-        1,
-        1,
-        "one TABLE",
-        true,
+        .name = "update",
+        .operands = "--source SRC TABLE -o OUT",
+        .summary = "Bring TABLE up to the source table SRC: keep its records, add the keys it "
+                   "lacks with the source's value, report changed and obsolete keys.",
+        .description =
+            "Keeps every record of TABLE as it is and in its order, then adds every key of "
+            "SRC that TABLE lacks, with the source's value, in the order of SRC (the first "
+            "record of a key wins), and saves to OUT, which may be TABLE itself, as merge "
+            "does.\n\n"
+            "A key of TABLE that SRC no longer has is obsolete: it stays unless "
+            "--drop-obsolete, and is told as FILE:LINE: obsolete: KEY. With "
+            "--previous-source, a key whose source value differs between OLD and SRC is "
+            "told as FILE:LINE: source changed: KEY. One line of counts follows: keys new, "
+            "changed, obsolete and unchanged.",
+        .examples = "resmerge update --source en.txt fr.txt -o fr.txt\n"
+                    "resmerge update --source en.txt --previous-source old.txt fr.txt -o fr.txt\n",
+        .run = Update,
+        .needsSource = true,
+        .minOperands = 1,
+        .maxOperands = 1,
+        .operandsNeeded = "one TABLE",
+        .needsOutput = true,
     },
     CommandInfo{
-        "po export",
-        "--source SRC TABLE -o FILE.po",
-        "Write TABLE as a gettext PO file for translators: msgctxt the key, msgid the "
-        "source text, msgstr the translation.",
-        "Writes one PO entry per key of TABLE in its order, the key as msgctxt, the "
-        "value in SRC as msgid and the value in TABLE as msgstr (empty when it equals "
-        "the source's, so that PO editors show it to do); then the keys of SRC that "
-        "TABLE lacks, untranslated. Keys SRC lacks become obsolete entries (#~). With "
-        "--previous-source, an entry whose source text changed is marked fuzzy, its "
-        "old text given as #| msgid.\n\n"
-        "The PO file is in the table's encoding (UTF-8 when it is valid UTF-8, else the "
-        "code page of the locale) unless --encoding names another. A table holding a "
-        "NUL byte, bytes its encoding does not have, or a key twice is refused as "
-        "FILE:LINE: and nothing is written.",
-        PoExportExamples,
-        PoExport,
-        true,
-        1,
-        1,
-        "one TABLE",
-        true,
+        .name = "po export",
+        .operands = "--source SRC TABLE -o FILE.po",
+        .summary = "Write TABLE as a gettext PO file for translators: msgctxt the key, msgid the "
+                   "source text, msgstr the translation.",
+        .description =
+            "Writes one PO entry per key of TABLE in its order, the key as msgctxt, the "
+            "value in SRC as msgid and the value in TABLE as msgstr (empty when it equals "
+            "the source's, so that PO editors show it to do); then the keys of SRC that "
+            "TABLE lacks, untranslated. Keys SRC lacks become obsolete entries (#~). With "
+            "--previous-source, an entry whose source text changed is marked fuzzy, its "
+            "old text given as #| msgid.\n\n"
+            "The PO file is in the table's encoding (UTF-8 when it is valid UTF-8, else the "
+            "code page of the locale) unless --encoding names another. A table holding a "
+            "NUL byte, bytes its encoding does not have, or a key twice is refused as "
+            "FILE:LINE: and nothing is written.",
+        .examples =
+            "resmerge po export --source en.txt fr.txt -o fr.po\n"
+            "resmerge po export --source en.txt --previous-source old.txt fr.txt -o fr.po\n",
+        .run = PoExport,
+        .needsSource = true,
+        .minOperands = 1,
+        .maxOperands = 1,
+        .operandsNeeded = "one TABLE",
+        .needsOutput = true,
     },
     CommandInfo{
-        "po import",
-        "FILE.po -o TABLE",
-        "Make a table of a PO file: msgctxt the key, msgstr the value, the source "
-        "text where msgstr is empty.",
-        "Reads FILE.po as po export writes it, and as gettext's tools write it back, "
-        "and saves a table to TABLE in the order of the PO file: each msgctxt is a key, "
-        "its msgstr the value, and an empty msgstr gives the source text (msgid), unless "
-        "the entry is marked empty on purpose. Entries for keys the table lacked are "
-        "taken only once translated; obsolete entries are taken unless --drop-obsolete. "
-        "The table is saved as merge saves.",
-        PoImportExamples,
-        PoImport,
-        false,
-        1,
-        1,
-        "one FILE.po",
-        true,
+        .name = "po import",
+        .operands = "FILE.po -o TABLE",
+        .summary = "Make a table of a PO file: msgctxt the key, msgstr the value, the source "
+                   "text where msgstr is empty.",
+        .description =
+            "Reads FILE.po as po export writes it, and as gettext's tools write it back, "
+            "and saves a table to TABLE in the order of the PO file: each msgctxt is a key, "
+            "its msgstr the value, and an empty msgstr gives the source text (msgid), unless "
+            "the entry is marked empty on purpose. Entries for keys the table lacked are "
+            "taken only once translated; obsolete entries are taken unless --drop-obsolete. "
+            "The table is saved as merge saves.",
+        .examples = "resmerge po import fr.po -o fr.txt\n"
+                    "resmerge po import --drop-obsolete fr.po -o fr.txt\n",
+        .run = PoImport,
+        .minOperands = 1,
+        .maxOperands = 1,
+        .operandsNeeded = "one FILE.po",
+        .needsOutput = true,
     },
 };
 
@@ -300,14 +278,6 @@ constexpr std::array OptionTable = {
                nullptr, &Options::version},
 };
 
-constexpr std::array<std::string_view, 5> ProgramExamples = {
-    "resmerge merge base.txt fr.txt -o merged.txt",
-    "resmerge check --json base.txt fr.txt",
-    "resmerge diff old.txt new.txt",
-    "resmerge status --source en.txt fr.txt de.txt",
-    "resmerge po export --source en.txt fr.txt -o fr.po",
-};
-
 constexpr ProgramText ProgramTable = {
     "Merges, checks and compares text resource tables (records KEY#value#, \"/\" "
     "comment lines) the way the Resource Merger window reads and writes them, and "
@@ -315,7 +285,11 @@ constexpr ProgramText ProgramTable = {
     "too.\n\n"
     "Options may stand before the command or anywhere after it; \"--\" ends them. "
     "\"-\" stands for standard input (once) or, after -o, standard output.",
-    ProgramExamples,
+    "resmerge merge base.txt fr.txt -o merged.txt\n"
+    "resmerge check --json base.txt fr.txt\n"
+    "resmerge diff old.txt new.txt\n"
+    "resmerge status --source en.txt fr.txt de.txt\n"
+    "resmerge po export --source en.txt fr.txt -o fr.po\n",
     "Exit status: 0 success, 1 failure or findings (diff: the files differ), 2 wrong "
     "usage (diff: trouble). See resmerge(1).",
 };

@@ -20,17 +20,17 @@ struct CommandInfo {
     std::string_view operands;    // as in the usage line
     std::string_view summary;     // in the program's help
     std::string_view description; // in the command's help; paragraphs split by "\n\n"
-    std::span<const std::string_view> examples;
+    std::string_view examples;    // one command line a line
 
-    int (*run)(const Options&);
+    int (*run)(const Options&) = nullptr;
     // What the command cannot run without, checked in this order before it
     // runs: --source, then the operands, then -o. The refusal of too few or
     // too many operands reads "NAME needs " + operandsNeeded.
-    bool needsSource;
-    std::size_t minOperands;
-    std::size_t maxOperands;
+    bool needsSource = false;
+    std::size_t minOperands = 0;
+    std::size_t maxOperands = 0;
     std::string_view operandsNeeded;
-    bool needsOutput;
+    bool needsOutput = false;
 };
 
 constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);
@@ -60,8 +60,8 @@ struct OptionInfo {
 
 // What the program's help says around its commands and options.
 struct ProgramText {
-    std::string_view about; // paragraphs split by "\n\n"
-    std::span<const std::string_view> examples;
+    std::string_view about;    // paragraphs split by "\n\n"
+    std::string_view examples; // one command line a line
     std::string_view closing;
 };
 
