@@ -103,7 +103,7 @@ std::string ProgramHelp() {
         out += "resmerge ";
         out += c.name;
         out += " [OPTIONS] ";
-        out += c.operands;
+        out += c.usage;
         out += '\n';
         lead = "  or:  ";
     }
@@ -113,7 +113,7 @@ std::string ProgramHelp() {
 
     out += "Commands:\n";
     for (const CommandInfo& c : Commands())
-        AppendEntry(out, std::string(c.name) + " " + std::string(c.operands), c.summary);
+        AppendEntry(out, std::string(c.name) + " " + std::string(c.usage), c.summary);
     out += "\nOptions:\n";
     AppendOptions(out, "");
     for (const CommandInfo& c : Commands()) {
@@ -133,7 +133,7 @@ std::string CommandHelp(const CommandInfo& c) {
     std::string out = "Usage: resmerge ";
     out += c.name;
     out += " [OPTIONS] ";
-    out += c.operands;
+    out += c.usage;
     out += "\n\n";
     AppendParagraphs(out, c.description);
     out += "Options:\n";

@@ -19,7 +19,7 @@ namespace {
 constexpr std::array CommandTable = {
     CommandInfo{
         .name = "merge",
-        .operands = "BASE [MORE...] -o OUT",
+        .usage = "BASE [MORE...] -o OUT",
         .summary = "Load BASE, add the keys it lacks from each MORE in order (the first record "
                    "of a key wins), save to OUT.",
         .description =
@@ -34,14 +34,12 @@ constexpr std::array CommandTable = {
                     "resmerge merge --dry-run --fail-on-conflict base.txt fr.txt -o base.txt\n"
                     "cat fr.txt | resmerge merge base.txt - -o - > merged.txt\n",
         .run = Merge,
-        .minOperands = 1,
-        .maxOperands = AnyNumber,
-        .operandsNeeded = "a BASE file",
+        .operands = {1, AnyNumber, "a BASE file"},
         .needsOutput = true,
     },
     CommandInfo{
         .name = "check",
-        .operands = "FILE...",
+        .usage = "FILE...",
         .summary = "Report duplicate keys, records beyond the 10000 entries, text that would not "
                    "read back unchanged, a Ctrl-Z that cuts a file, and files that are not valid "
                    "UTF-8.",
@@ -54,13 +52,11 @@ constexpr std::array CommandTable = {
         .examples = "resmerge check base.txt fr.txt\n"
                     "resmerge check --json fr.txt > findings.json\n",
         .run = Check,
-        .minOperands = 1,
-        .maxOperands = AnyNumber,
-        .operandsNeeded = "at least one FILE",
+        .operands = {1, AnyNumber, "at least one FILE"},
     },
     CommandInfo{
         .name = "diff",
-        .operands = "A B",
+        .usage = "A B",
         .summary = "Compare the records of two files: keys only in one, changed values, moved "
                    "records.",
         .description =
@@ -73,13 +69,11 @@ constexpr std::array CommandTable = {
         .examples = "resmerge diff old.txt new.txt\n"
                     "git show HEAD:fr.txt | resmerge diff - fr.txt\n",
         .run = Diff,
-        .minOperands = 2,
-        .maxOperands = 2,
-        .operandsNeeded = "two files, A and B",
+        .operands = {2, 2, "two files, A and B"},
     },
     CommandInfo{
         .name = "status",
-        .operands = "--source SRC TABLE...",
+        .usage = "--source SRC TABLE...",
         .summary = "Count the keys of each translated TABLE: translated, untranslated, missing and "
                    "obsolete against the source table SRC.",
         .description =
@@ -93,13 +87,11 @@ constexpr std::array CommandTable = {
                     "resmerge status --json --fail-on-missing --source en.txt fr.txt\n",
         .run = Status,
         .needsSource = true,
-        .minOperands = 1,
-        .maxOperands = AnyNumber,
-        .operandsNeeded = "at least one TABLE",
+        .operands = {1, AnyNumber, "at least one TABLE"},
     },
     CommandInfo{
         .name = "update",
-        .operands = "--source SRC TABLE -o OUT",
+        .usage = "--source SRC TABLE -o OUT",
         .summary = "Bring TABLE up to the source table SRC: keep its records, add the keys it "
                    "lacks with the source's value, report changed and obsolete keys.",
         .description =
@@ -116,14 +108,12 @@ constexpr std::array CommandTable = {
                     "resmerge update --source en.txt --previous-source old.txt fr.txt -o fr.txt\n",
         .run = Update,
         .needsSource = true,
-        .minOperands = 1,
-        .maxOperands = 1,
-        .operandsNeeded = "one TABLE",
+        .operands = {1, 1, "one TABLE"},
         .needsOutput = true,
     },
     CommandInfo{
         .name = "po export",
-        .operands = "--source SRC TABLE -o FILE.po",
+        .usage = "--source SRC TABLE -o FILE.po",
         .summary = "Write TABLE as a gettext PO file for translators: msgctxt the key, msgid the "
                    "source text, msgstr the translation.",
         .description =
@@ -142,14 +132,12 @@ constexpr std::array CommandTable = {
             "resmerge po export --source en.txt --previous-source old.txt fr.txt -o fr.po\n",
         .run = PoExport,
         .needsSource = true,
-        .minOperands = 1,
-        .maxOperands = 1,
-        .operandsNeeded = "one TABLE",
+        .operands = {1, 1, "one TABLE"},
         .needsOutput = true,
     },
     CommandInfo{
         .name = "po import",
-        .operands = "FILE.po -o TABLE",
+        .usage = "FILE.po -o TABLE",
         .summary = "Make a table of a PO file: msgctxt the key, msgstr the value, the source "
                    "text where msgstr is empty.",
         .description =
@@ -162,9 +150,7 @@ constexpr std::array CommandTable = {
         .examples = "resmerge po import fr.po -o fr.txt\n"
                     "resmerge po import --drop-obsolete fr.po -o fr.txt\n",
         .run = PoImport,
-        .minOperands = 1,
-        .maxOperands = 1,
-        .operandsNeeded = "one FILE.po",
+        .operands = {1, 1, "one FILE.po"},
         .needsOutput = true,
     },
 };

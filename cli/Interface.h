@@ -17,19 +17,20 @@ struct CommandInfo {
     // One word, or a group and its command ("po export"): the words the
     // command line gives, one argument each.
     std::string_view name;
-    std::string_view operands;    // as in the usage line
+    std::string_view usage;       // the operands, as in the usage line
     std::string_view summary;     // in the program's help
     std::string_view description; // in the command's help; paragraphs split by "\n\n"
     std::string_view examples;    // one command line a line
 
     int (*run)(const Options&) = nullptr;
     // What the command cannot run without, checked in this order before it
-    // runs: --source, then the operands, then -o. The refusal of too few or
-    // too many operands reads "NAME needs " + operandsNeeded.
+    // runs: --source, then the operands, then -o.
     bool needsSource = false;
-    std::size_t minOperands = 0;
-    std::size_t maxOperands = 0;
-    std::string_view operandsNeeded;
+    struct Operands {
+        std::size_t min = 0;
+        std::size_t max = 0;
+        std::string_view needed; // too few or too many: "NAME needs " + needed
+    } operands;
     bool needsOutput = false;
 };
 

@@ -99,8 +99,8 @@ void CheckNeeds(const CommandInfo& c, const Options& line) {
     const std::string name(c.name);
     if (c.needsSource && line.source.empty())
         throw UsageError{name + " needs --source SRC"};
-    if (line.operands.size() < c.minOperands || line.operands.size() > c.maxOperands)
-        throw UsageError{name + " needs " + std::string(c.operandsNeeded)};
+    if (line.operands.size() < c.operands.min || line.operands.size() > c.operands.max)
+        throw UsageError{name + " needs " + std::string(c.operands.needed)};
     if (c.needsOutput && line.output.empty())
         throw UsageError{name + " needs -o OUT"};
     std::vector<std::string> inputs = line.operands;
