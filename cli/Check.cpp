@@ -7,6 +7,7 @@
 #include "commands/SaveCheck.h"
 #include "table/EntryTable.h"
 #include "table/ResourceReader.h"
+#include "text/TableEncoding.h"
 
 #include <algorithm>
 #include <optional>
@@ -125,7 +126,7 @@ FileReport Examine(const std::string& given) {
     }
     report.firstNonUtf8Line = static_cast<long>(reader.Utf8().FaultLine());
     report.nonUtf8Bytes = static_cast<long>(reader.Utf8().InvalidBytes());
-    report.utf8 = reader.Utf8().TakenAsUtf8();
+    report.utf8 = text::TableEncoding::Of(reader.Utf8()).IsUtf8();
     if (report.firstNonUtf8Line != 0) {
         report.findings.push_back({report.firstNonUtf8Line, "not-utf8", true,
                                    "note: " + NonUtf8Note(report), std::nullopt});

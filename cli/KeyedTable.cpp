@@ -115,7 +115,7 @@ bool KeyedTable::Read(const std::string& name) {
             (grew ? std::string("the file changed while it was being read") : reader.ErrorText()));
         return false;
     }
-    utf8 = reader.Utf8().Valid();
+    utf8 = reader.Utf8();
     Index();
     return true;
 }

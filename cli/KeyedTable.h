@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,8 +33,8 @@ public:
     KeyedTable& operator=(const KeyedTable&) = delete;
     ~KeyedTable();
 
-    std::string given; // the name as on the command line
-    bool utf8 = true;  // the whole file is valid UTF-8
+    std::string given;   // the name as on the command line
+    text::Utf8Scan utf8; // what of it is UTF-8: text::TableEncoding::Of decides
 
     const KeyedRecord* begin() const { return records_; }
     const KeyedRecord* end() const { return records_ + count_; }

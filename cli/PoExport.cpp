@@ -30,28 +30,43 @@ std::string Where(const std::string& file, long line) {
 // What cannot go into the PO file, or would not come back from it.
 class Refusals {
 public:
-    explicit Refusals(const Charset& charset) : charset_(charset) {}
+    // `strayBytesKept`: the tables are UTF-8 by the rule the window reads
+    // them with, which keeps the few bytes that are not as they are.
+    Refusals(const Charset& charset, bool strayBytesKept)
+        : charset_(charset), strayBytesKept_(strayBytesKept) {}
 
     void CheckText(const std::string& file, const KeyedRecord& record) {
         for (const bool isKey : {true, false}) {
             const std::string_view text = isKey ? record.key : record.value;
             const std::string what =
                 isKey ? "the key " + Shown(record.key) : "the value of " + Shown(record.key);
-            if (text.find('\0') != std::string::npos)
+            if (text.find('\0') != std::string::npos) {
                 Add(Where(file, record.line) + what +
                     " holds a NUL byte, which a PO file "
                     "cannot carry");
-            else if (charset_.FirstInvalid(text) != std::string::npos)
+                continue;
+            }
+            if (charset_.FirstInvalid(text) == std::string::npos)
+                continue;
+            if (strayBytesKept_)
+                warnings_.push_back(Where(file, record.line) + "warning: " + what +
+                                    " holds bytes that are not UTF-8, written as escapes: msgfmt "
+                                    "takes them, but msgcat, msgmerge and the other tools that "
+                                    "rewrite a PO file drop them");
+            else
                 Add(Where(file, record.line) + what + " holds bytes that are not " +
                     charset_.GettextName());
         }
     }
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
 private:
     const Charset& charset_;
+    bool strayBytesKept_;
     std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
 };
 
 // The code a name ends with: two or three small letters that start it or
@@ -252,10 +267,11 @@ int PoExport(const Options& options) {
         return ExitFailed;
     // Where one of them is not UTF-8, none of them is taken for UTF-8: an
     // ASCII table beside a legacy source is in the source's code page.
-    const Charset charset =
-        named ? *named : Charset::OfTable(table.utf8 && source.utf8 && previous.utf8);
+    const text::TableEncoding encoding =
+        text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8});
+    const Charset charset = named ? *named : Charset::Of(encoding);
 
-    Refusals refusals(charset);
+    Refusals refusals(charset, charset.IsUtf8() && encoding.IsUtf8());
     // Two passes over the entries, made as they are needed rather than
     // kept: the first finds what cannot be written, the second writes.
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -281,6 +297,11 @@ int PoExport(const Options& options) {
                 (options.dryRun ? ": would not be written" : ": not written") +
                 ": the table holds what a PO file cannot carry");
         return ExitFailed;
+    }
+
+    if (options.verbosity != Verbosity::Quiet) {
+        for (const std::string& line : refusals.Warnings())
+            Err().Line(line);
     }
 
     PoOutput po(options.output);

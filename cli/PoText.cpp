@@ -3,27 +3,10 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 
 namespace resmerge::po {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
-std::optional<int> Number(std::string_view digits) {
-    int n = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return n;
-}
 
 void AppendOctal(std::string& out, unsigned char c) {
     out += '\\';
@@ -50,7 +33,8 @@ void AppendQuoted(std::string& out, std::string_view text, const Charset& charse
             break;
         // A double-byte character goes as it is, whatever its second byte:
         // in CP932 a trail byte 0x5C is no backslash.
-        const std::size_t n = std::max<std::size_t>(charset.CharLength(text), 1);
+        const std::size_t length = charset.CharLength(text);
+        const std::size_t n = std::max<std::size_t>(length, 1);
         if (n > 1) {
             out.append(text.substr(0, n));
             text.remove_prefix(n);
@@ -75,7 +59,10 @@ void AppendQuoted(std::string& out, std::string_view text, const Charset& charse
             out += "\\r";
             break;
         default:
-            if (c < 0x20 || c == 0x7F)
+            // A stray byte of a UTF-8 table, written as it is, would make
+            // the file invalid UTF-8 (msgfmt: "invalid multibyte sequence");
+            // escaped, it comes back as the same byte.
+            if (c < 0x20 || c == 0x7F || length == 0)
                 AppendOctal(out, c);
             else
                 out += static_cast<char>(c);
@@ -101,29 +88,10 @@ int HexValue(char c) {
 } // namespace
 
 std::optional<Charset> Charset::Named(std::string_view name) {
-    const std::string upper = Upper(name);
-    if (upper == "UTF-8" || upper == "UTF8")
-        return Utf8();
-    if (upper == "GBK")
-        return Charset(text::CodePageTable::Find(936));
-    std::string_view digits = upper;
-    for (std::string_view prefix : {"WINDOWS-", "CP"}) {
-        if (digits.starts_with(prefix)) {
-            digits.remove_prefix(prefix.size());
-            break;
-        }
-    }
-    const std::optional<int> number = Number(digits);
-    const text::CodePageTable* table = number ? text::CodePageTable::Find(*number) : nullptr;
-    if (table == nullptr)
+    const std::optional<text::TableEncoding> encoding = text::TableEncoding::Named(name);
+    if (!encoding)
         return std::nullopt;
-    return Charset(table);
-}
-
-Charset Charset::OfTable(bool validUtf8) {
-    if (validUtf8)
-        return Utf8();
-    return Charset(text::CodePageTable::Find(text::CodePageTable::NumberForUserLocale()));
+    return Of(*encoding);
 }
 
 std::string Charset::GettextName() const {

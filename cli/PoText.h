@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/CodePageTable.h"
+#include "text/TableEncoding.h"
 
 #include <cstddef>
 #include <optional>
@@ -20,9 +21,8 @@ public:
     // a PO header names (gettext's GBK is code page 936); nullopt for any
     // other.
     static std::optional<Charset> Named(std::string_view name);
-    // What a table's bytes are in: UTF-8 when they all are, else the code
-    // page of the user's locale, as the window reads them.
-    static Charset OfTable(bool validUtf8);
+    // A table's encoding, as text::TableEncoding::Of decides it.
+    static Charset Of(text::TableEncoding encoding) { return Charset(encoding.Table()); }
 
     bool IsUtf8() const { return table_ == nullptr; }
     // As gettext names it in Content-Type: UTF-8, CP1251, CP932, GBK ...

@@ -12,6 +12,7 @@
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "commands/Commands.h"
+#include "text/TableEncoding.h"
 
 #include <memory>
 
@@ -96,6 +97,12 @@ private:
     std::vector<std::size_t> lines_;
 };
 
+// Whether a file read holds anything but ASCII, which every encoding of a
+// table writes alike.
+bool HoldsLetters(const commands::Outcome& read) {
+    return read.utf8.Sequences() + read.utf8.InvalidBytes() > 0;
+}
+
 } // namespace
 
 int Update(const Options& options) {
@@ -123,14 +130,26 @@ int Update(const Options& options) {
     Tally tally;
     LineWatch lines;
     GivenFileName tableFile(inputs[0].path);
-    if (!ReadWhole(commands::Load(table, quiet, quiet, tableFile, &lines), tableName, notWritten))
+    const commands::Outcome tableRead = commands::Load(table, quiet, quiet, tableFile, &lines);
+    if (!ReadWhole(tableRead, tableName, notWritten))
         return ExitFailed;
     const int tableEntries = table.EntryCount();
     SourceWatch source(options, previous, tally);
     GivenFileName sourceFile(inputs[1].path);
-    if (!ReadWhole(commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source), options.source,
-                   notWritten))
+    const commands::Outcome sourceRead =
+        commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source);
+    if (!ReadWhole(sourceRead, options.source, notWritten))
         return ExitFailed;
+    // As the window's log says of a merge: the source's text comes in with
+    // its bytes, so a source in another encoding leaves a table of two.
+    const text::TableEncoding tableEncoding = text::TableEncoding::Of(tableRead.utf8);
+    const text::TableEncoding sourceEncoding = text::TableEncoding::Of(sourceRead.utf8);
+    if (options.verbosity != Verbosity::Quiet && tableEncoding != sourceEncoding &&
+        HoldsLetters(tableRead) && HoldsLetters(sourceRead) &&
+        (tally.added > 0 || !source.Resets().empty()))
+        Message(ShownName(options.source) + ": warning: in " + sourceEncoding.Name() +
+                ", the table in " + tableEncoding.Name() +
+                ": the text taken from it keeps its bytes, and the table mixes both");
     tally.noRoom += lines.noRoom;
     for (const auto& [slot, value] : source.Resets())
         table.Replace(slot, value);

@@ -61,9 +61,7 @@ Outcome FinishRead(EntryTable::Fill& fill, ResourceReader& reader, int droppedFo
     reader.Close();
     ReportReadEnd(reader, outcome.fileName, droppedForRoom, log);
     outcome.droppedForRoom = droppedForRoom;
-    outcome.firstNonUtf8Line = reader.Utf8().FaultLine();
-    outcome.utf8Sequences = reader.Utf8().Sequences();
-    outcome.nonUtf8Bytes = reader.Utf8().InvalidBytes();
+    outcome.utf8 = reader.Utf8();
     if (reader.Failed()) {
         outcome.status = Outcome::Status::ReadFailed;
         outcome.reason = reader.ErrorText();

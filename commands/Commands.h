@@ -35,22 +35,13 @@ struct Outcome {
     std::string warning;
     // Load and Load-and-merge: records with a key that found no free slot.
     int droppedForRoom = 0;
-    // Load and Load-and-merge: the line (from 1) of the first byte of the
-    // file that is not UTF-8; 0 when the text read is all UTF-8, or when
-    // nothing was read.
-    std::size_t firstNonUtf8Line = 0;
-    // Load and Load-and-merge: the valid UTF-8 sequences of two bytes or more
-    // in the text read, and its bytes that are not UTF-8; both 0 when nothing
+    // Load and Load-and-merge: what the text read holds of UTF-8, where it
+    // stops being it and how many bytes are not, for text::TableEncoding::Of
+    // to decide the encoding the window shows it in; nothing when nothing
     // was read.
-    std::size_t utf8Sequences = 0;
-    std::size_t nonUtf8Bytes = 0;
+    text::Utf8Scan utf8;
 
     bool Failed() const { return status != Status::Done && status != Status::Cancelled; }
-    // A file was read, and its text is not UTF-8.
-    bool ReadNonUtf8() const { return firstNonUtf8Line != 0; }
-    // Whether the text read is a UTF-8 table, by the rule of text::TakenAsUtf8:
-    // a few stray bytes do not make it another encoding.
-    bool ReadAsUtf8() const { return text::TakenAsUtf8(utf8Sequences, nonUtf8Bytes); }
 };
 
 // Told of every record a Load or Load-and-merge reads, in the order of the

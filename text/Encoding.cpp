@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace text {
@@ -19,8 +20,8 @@ bool Shows(char16_t c) {
 
 } // namespace
 
-Encoding::Encoding(const CodePageTable* table)
-    : table_(table), name_(table == nullptr ? "UTF-8" : table->Name()) {}
+Encoding::Encoding(TableEncoding encoding)
+    : encoding_(encoding), table_(encoding.Table()), name_(encoding.Name()) {}
 
 QString Encoding::ToText(std::string_view bytes) const {
     if (IsUtf8())
@@ -282,23 +283,27 @@ std::optional<char32_t> Encoding::FirstUnwritable(const QString& text) const {
     return first;
 }
 
-const Encoding& Encoding::Utf8() {
-    static const Encoding utf8(nullptr);
-    return utf8;
+const Encoding& Encoding::Of(TableEncoding encoding) {
+    static const Encoding utf8(TableEncoding::Utf8());
+    static const std::vector<std::unique_ptr<Encoding>> codePages = [] {
+        std::vector<std::unique_ptr<Encoding>> all;
+        for (int n : CodePages())
+            all.emplace_back(new Encoding(*TableEncoding::CodePage(n)));
+        return all;
+    }();
+    if (encoding.IsUtf8())
+        return utf8;
+    for (const auto& e : codePages) {
+        if (e->encoding_ == encoding)
+            return *e;
+    }
+    // Every TableEncoding that is no UTF-8 is one of CodePages().
+    std::abort();
 }
 
 const Encoding* Encoding::CodePage(int number) {
-    static const std::vector<std::unique_ptr<Encoding>> all = [] {
-        std::vector<std::unique_ptr<Encoding>> encodings;
-        for (int n : CodePages())
-            encodings.emplace_back(new Encoding(CodePageTable::Find(n)));
-        return encodings;
-    }();
-    for (const auto& e : all) {
-        if (e->table_->Number() == number)
-            return e.get();
-    }
-    return nullptr;
+    const std::optional<TableEncoding> encoding = TableEncoding::CodePage(number);
+    return encoding ? &Of(*encoding) : nullptr;
 }
 
 std::string CharacterName(char32_t c) {

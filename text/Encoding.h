@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/CodePageTable.h"
+#include "text/TableEncoding.h"
 
 #include <QString>
 
@@ -25,21 +26,15 @@ namespace text {
 
 class Encoding {
 public:
-    static const Encoding& Utf8();
+    static const Encoding& Utf8() { return Of(TableEncoding::Utf8()); }
+    // The conversion of a table in `encoding`: one object per encoding.
+    static const Encoding& Of(TableEncoding encoding);
     // The Windows code page `number` (1252, 1251, 932, ...) when it is one of
     // the table code pages of CodePages(), else nullptr.
     static const Encoding* CodePage(int number);
     static const std::vector<int>& CodePages() { return CodePageTable::Numbers(); }
-    // The code page Windows gives the language of `locale`; see
-    // CodePageTable::NumberForLocale.
-    static const Encoding& ForLocale(std::string_view locale) {
-        return *CodePage(CodePageTable::NumberForLocale(locale));
-    }
-    static const Encoding& ForUserLocale() {
-        return *CodePage(CodePageTable::NumberForUserLocale());
-    }
 
-    bool IsUtf8() const { return table_ == nullptr; }
+    bool IsUtf8() const { return encoding_.IsUtf8(); }
     // "UTF-8", "Windows-1252".
     const std::string& Name() const { return name_; }
 
@@ -75,7 +70,7 @@ public:
     Encoding& operator=(const Encoding&) = delete;
 
 private:
-    explicit Encoding(const CodePageTable* table);
+    explicit Encoding(TableEncoding encoding);
     // How many bytes the unit of text at `i` of `bytes` takes, as ToText
     // reads it, and in `chars` how many UTF-16 units it is shown as.
     std::size_t UnitAt(std::string_view bytes, std::size_t i, qsizetype& chars) const;
@@ -84,6 +79,7 @@ private:
     void Write(QStringView text, std::string& out, QString* shows,
                std::optional<char32_t>* firstUnwritable) const;
 
+    TableEncoding encoding_;
     const CodePageTable* table_; // nullptr for UTF-8
     std::string name_;
 };

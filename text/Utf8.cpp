@@ -113,14 +113,6 @@ void Utf8Scan::Finish() {
     pending_ = taken_ = 0;
 }
 
-bool Utf8Scan::TakenAsUtf8() const {
-    return text::TakenAsUtf8(sequences_, invalid_);
-}
-
-bool TakenAsUtf8(std::size_t sequences, std::size_t invalidBytes) {
-    return invalidBytes == 0 || sequences > invalidBytes;
-}
-
 std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
     if (bytes.empty())
         return 0;
@@ -156,13 +148,6 @@ void AppendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
-}
-
-std::size_t FirstNonUtf8Line(std::string_view bytes) {
-    Utf8Scan scan;
-    scan.Feed(bytes);
-    scan.Finish();
-    return scan.FaultLine();
 }
 
 } // namespace text

@@ -63,11 +63,10 @@ public:
     // Counting from 1, lines ended by LF; 0 while every byte fed is valid.
     std::size_t FaultLine() const { return faultLine_; }
     // Valid sequences of two bytes or more, and the bytes that belong to no
-    // valid sequence: those TextFromBytes shows as one escape each.
+    // valid sequence: those TextFromBytes shows as one escape each. Whether
+    // a table of these bytes is UTF-8 is TableEncoding::Of's to say.
     std::size_t Sequences() const { return sequences_; }
     std::size_t InvalidBytes() const { return invalid_; }
-    // Whether a table of these bytes is UTF-8: see TakenAsUtf8.
-    bool TakenAsUtf8() const;
 
 private:
     void Fault(std::size_t invalidBytes);
@@ -80,17 +79,5 @@ private:
     std::size_t sequences_ = 0;
     std::size_t invalid_ = 0;
 };
-
-// The one rule by which a table is UTF-8, in the window and in resmerge:
-// when no byte of it is invalid, or when its valid sequences of two bytes or
-// more outnumber its invalid bytes. A legacy code page's letters are high
-// bytes that seldom form UTF-8 by chance, while a UTF-8 table that met a
-// stray byte or two still holds mostly UTF-8: counting both keeps the
-// latter's letters readable, its stray bytes shown as escapes.
-bool TakenAsUtf8(std::size_t sequences, std::size_t invalidBytes);
-
-// The line (from 1) of the first byte of `bytes` that is not valid UTF-8, or
-// 0 when they all are.
-std::size_t FirstNonUtf8Line(std::string_view bytes);
 
 } // namespace text

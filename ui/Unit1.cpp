@@ -3,6 +3,7 @@
 #include "commands/Commands.h"
 #include "table/EntryTable.h"
 #include "text/Encoding.h"
+#include "text/TableEncoding.h"
 #include "text/WidgetText.h"
 #include "ui/Adapters.h"
 #include "ui/Unit1Form.h"
@@ -41,10 +42,11 @@ bool FileWasRead(const commands::Outcome& read) {
            read.status != commands::Outcome::Status::CannotOpen;
 }
 
-// The encoding a file read alone is shown in: UTF-8 when it is, stray bytes
-// and all, else the code page of the user's locale.
+// The encoding a file read alone is shown in, by the rule resmerge follows
+// too: UTF-8 when it is, stray bytes and all, else the code page of the
+// user's locale.
 const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
-    return read.ReadAsUtf8() ? text::Encoding::Utf8() : text::Encoding::ForUserLocale();
+    return text::Encoding::Of(text::TableEncoding::Of(read.utf8));
 }
 
 // After a file was read into an empty table: the table takes the file's
@@ -57,12 +59,12 @@ void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) 
     ShowTableAs(form, encoding);
     if (!encoding.IsUtf8()) {
         log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
-    } else if (read.nonUtf8Bytes == 1) {
-        log.AddItem("Shown as UTF-8: 1 byte on line " + std::to_string(read.firstNonUtf8Line) +
+    } else if (read.utf8.InvalidBytes() == 1) {
+        log.AddItem("Shown as UTF-8: 1 byte on line " + std::to_string(read.utf8.FaultLine()) +
                     " is not UTF-8 and is kept as it is");
-    } else if (read.nonUtf8Bytes > 1) {
-        log.AddItem("Shown as UTF-8: " + std::to_string(read.nonUtf8Bytes) + " bytes from line " +
-                    std::to_string(read.firstNonUtf8Line) +
+    } else if (read.utf8.InvalidBytes() > 1) {
+        log.AddItem("Shown as UTF-8: " + std::to_string(read.utf8.InvalidBytes()) +
+                    " bytes from line " + std::to_string(read.utf8.FaultLine()) +
                     " on are not UTF-8 and are kept as they are");
     }
 }

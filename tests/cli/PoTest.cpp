@@ -3,6 +3,7 @@
 // value the format carries, and GNU gettext's own tools reading the PO file.
 
 #include "tests/cli/RunResmerge.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 
 using ::testing::HasSubstr;
 using testing_support::ReadBytes;
+using testing_support::ScopedLocale;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -165,6 +167,39 @@ TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing)
             EXPECT_THAT(r.err, HasSubstr(line)) << c.what;
         EXPECT_FALSE(fs::exists(dir / "t.po")) << c.what;
     }
+}
+
+// A UTF-8 table that met a stray byte is UTF-8 to the window, and so to po
+// export: its letters go out as UTF-8 whatever the locale's code page, the
+// stray byte as an escape that msgfmt takes and po import gives back.
+TEST_F(Po, Utf8TableWithAStrayByte_ExportsAsUtf8AndComesBackByteForByte) {
+    const ScopedLocale locale("fr_FR.UTF-8"); // Windows-1252, were the table not UTF-8
+    const std::string table = "A#caf\xc3\xa9 cr\xc3\xa8me#\r\nB#d\xe9j\xc3\xa0 vu#\r\n"
+                              "C#\xc3\xa9t\xc3\xa9#\r\n";
+    File("en.txt", "A#coffee#\r\nB#seen#\r\nC#summer#\r\n");
+    File("fr.txt", table);
+    const Result out = Run({"po", "export", "--source", "en.txt", "fr.txt", "-o", "fr.po"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "fr.txt:2: warning: the value of B holds bytes that are not UTF-8, written "
+                       "as escapes: msgfmt takes them, but msgcat, msgmerge and the other tools "
+                       "that rewrite a PO file drop them\n");
+    const std::string po = ReadBytes(dir / "fr.po");
+    EXPECT_THAT(po, HasSubstr("charset=UTF-8\\n"));
+    EXPECT_THAT(po, HasSubstr("msgstr \"caf\xc3\xa9 cr\xc3\xa8me\"\n"));
+    EXPECT_THAT(po, HasSubstr("msgstr \"d\\351j\xc3\xa0 vu\"\n"));
+
+    const Result in = Run({"po", "import", "fr.po", "-o", "back.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), table);
+
+    if (!fs::exists("/usr/bin/msgfmt"))
+        GTEST_SKIP() << "GNU gettext (msgfmt) is not installed";
+    testing_support::ProcessOptions options;
+    options.workingDir = dir.Path();
+    const Result msgfmt = testing_support::RunProcess(
+        "/usr/bin/msgfmt", {"-c", "--statistics", "-o", "/dev/null", "fr.po"}, options);
+    EXPECT_EQ(msgfmt.status, 0) << msgfmt.err;
+    EXPECT_THAT(msgfmt.err, HasSubstr("3 translated messages"));
 }
 
 TEST_F(Po, Export_WarnsOfATrailingLineBreakOnlyOneSideHas) {

@@ -3,6 +3,7 @@
 // try to forge a finding line, in every command.
 
 #include "tests/cli/RunResmerge.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 
 using ::testing::HasSubstr;
 using testing_support::ReadBytes;
+using testing_support::ScopedLocale;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -149,6 +151,53 @@ TEST_F(Translation, Update_WritesLikeMerge_ToStandardOutputInADryRunOrOverTheTab
     const Result missing = Run({"update", "--source", "nothing.txt", "fr.txt", "-o", "fr.txt"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(ReadBytes(dir / "fr.txt"), updated);
+}
+
+// The text update takes from the source keeps its bytes, as a merge in the
+// window does: a source in another encoding than the table's leaves a table
+// of two, and update says so as the window's log does. ASCII is the same in
+// both, and a source that gives nothing leaves the table as it was.
+TEST_F(Translation, Update_SourceInAnotherEncoding_IsToldUnlessNothingOfItsTextComesIn) {
+    const ScopedLocale locale("ru_RU.UTF-8");
+    const std::string legacy = "HELLO#\xcf\xf0\xe8\xe2\xe5\xf2#\r\n";             // Windows-1251
+    const std::string utf8 = "HELLO#Hello#\r\nNEW#\xd0\x9d\xd0\xbe\xd0\xb2#\r\n"; // UTF-8
+    const std::string warning =
+        "resmerge: en.txt: warning: in UTF-8, the table in Windows-1251: "
+        "the text taken from it keeps its bytes, and the table mixes both\n";
+    struct Case {
+        const char* name;
+        std::string table, source;
+        std::vector<std::string> options;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a UTF-8 source of a legacy table", legacy, utf8, {}, true},
+        {"the same, quiet", legacy, utf8, {"-q"}, false},
+        {"a legacy source of a UTF-8 table",
+         "HELLO#\xd0\x9f#\r\n",
+         "HELLO#\xcf#\r\nNEW#\xcd\xee\xe2#\r\n",
+         {},
+         true},
+        {"an ASCII source", legacy, "HELLO#Hello#\r\nNEW#New#\r\n", {}, false},
+        {"an ASCII table", "HELLO#Bonjour#\r\n", utf8, {}, false},
+        {"both UTF-8", "HELLO#\xd0\x9f#\r\n", utf8, {}, false},
+        {"a source that adds nothing", legacy + "NEW#x#\r\n", utf8, {}, false},
+    };
+    for (const Case& c : cases) {
+        File("fr.txt", c.table);
+        File("en.txt", c.source);
+        std::vector<std::string> args = {"update", "--source", "en.txt", "fr.txt", "-o", "out.txt"};
+        args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const bool told = r.err.find(": warning: in ") != std::string::npos;
+        EXPECT_EQ(told, c.told) << c.name << r.err;
+        if (c.told && c.table == legacy) {
+            EXPECT_THAT(r.err, HasSubstr(warning)) << c.name;
+        }
+        // Either way the bytes are kept as they are.
+        EXPECT_THAT(ReadBytes(dir / "out.txt"), ::testing::StartsWith(c.table)) << c.name;
+    }
 }
 
 // A name holding a newline and "NAME:LINE: " would print a line that a

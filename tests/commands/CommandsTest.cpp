@@ -3,6 +3,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SampleTables.h"
 #include "tests/support/TempDir.h"
+#include "text/TableEncoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -373,21 +374,21 @@ TEST_F(Commands, Outcome_NamesTheFirstLineThatIsNotUtf8) {
     const fs::path legacy = File("legacy.txt", "A#1#\r\nB#2#\r\n/ caf\xe9\r\nC#3#\r\n");
     open.Answer(utf8);
     auto outcome = commands::Load(*table, keys, log, open);
-    EXPECT_EQ(outcome.firstNonUtf8Line, 0u);
-    EXPECT_FALSE(outcome.ReadNonUtf8());
-    EXPECT_TRUE(outcome.ReadAsUtf8());
+    EXPECT_EQ(outcome.utf8.FaultLine(), 0u);
+    EXPECT_TRUE(outcome.utf8.Valid());
+    EXPECT_TRUE(text::TableEncoding::Of(outcome.utf8).IsUtf8());
     EXPECT_EQ(table->Keys()[0], "\xef\xbb\xbf"
                                 "A")
         << "the mark stays part of the first key";
 
     open.Answer(legacy);
     outcome = commands::LoadAndMerge(*table, keys, log, open);
-    EXPECT_EQ(outcome.firstNonUtf8Line, 3u);
-    EXPECT_TRUE(outcome.ReadNonUtf8());
-    EXPECT_FALSE(outcome.ReadAsUtf8());
+    EXPECT_EQ(outcome.utf8.FaultLine(), 3u);
+    EXPECT_FALSE(outcome.utf8.Valid());
+    EXPECT_FALSE(text::TableEncoding::Of(outcome.utf8).IsUtf8());
 
     open.Answer(std::nullopt);
-    EXPECT_FALSE(commands::Load(*table, keys, log, open).ReadNonUtf8());
+    EXPECT_TRUE(commands::Load(*table, keys, log, open).utf8.Valid());
 }
 
 // A stray byte in a UTF-8 file is counted, not taken as another encoding.
@@ -395,10 +396,10 @@ TEST_F(Commands, Outcome_CountsUtf8SequencesAndStrayBytes) {
     const fs::path stray = File("stray.txt", "A#caf\xc3\xa9#\r\nB#\xe9t\xc3\xa9#\r\n");
     open.Answer(stray);
     const auto outcome = commands::Load(*table, keys, log, open);
-    EXPECT_EQ(outcome.firstNonUtf8Line, 2u);
-    EXPECT_EQ(outcome.utf8Sequences, 2u);
-    EXPECT_EQ(outcome.nonUtf8Bytes, 1u);
-    EXPECT_TRUE(outcome.ReadAsUtf8());
+    EXPECT_EQ(outcome.utf8.FaultLine(), 2u);
+    EXPECT_EQ(outcome.utf8.Sequences(), 2u);
+    EXPECT_EQ(outcome.utf8.InvalidBytes(), 1u);
+    EXPECT_TRUE(text::TableEncoding::Of(outcome.utf8).IsUtf8());
 }
 
 TEST_F(Commands, Outcome_CountsRecordsThatFoundNoRoom) {

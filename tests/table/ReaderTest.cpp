@@ -2,6 +2,7 @@
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf8Cases.h"
+#include "text/TableEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -350,7 +351,7 @@ TEST_F(ReaderUtf8, LargeFile_SequencesAcrossBuffersAndTheLineOfTheFault) {
     EXPECT_EQ(scan.FaultLine(), 1u);
     EXPECT_EQ(scan.InvalidBytes(), 1u);
     EXPECT_EQ(scan.Sequences(), static_cast<std::size_t>(1 + 3 * (lines - 1)));
-    EXPECT_TRUE(scan.TakenAsUtf8());
+    EXPECT_TRUE(text::TableEncoding::Of(scan).IsUtf8());
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // on every byte string, and the code page a user's locale names.
 #include "text/Encoding.h"
 #include "tests/support/QtPrint.h"
-#include "tests/support/ScopedLocale.h"
 #include "text/WidgetText.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-using testing_support::ScopedLocale;
 using text::Encoding;
 
 namespace {
@@ -339,59 +337,16 @@ TEST(Encoding, CharacterName_IsAnAsciiEscape) {
     EXPECT_EQ(text::CharacterName(U'\U0001F600'), "\\U0001f600");
 }
 
-// ---- The code page of the user's locale ----
-
-struct LocaleCase {
-    const char* locale;
-    int codePage;
-};
-
-TEST(Encoding, ForLocale_GivesTheLanguagesWindowsCodePage) {
-    const LocaleCase cases[] = {
-        {"en_US.UTF-8", 1252}, {"fr_FR", 1252},
-        {"de_DE@euro", 1252},  {"C", 1252},
-        {"POSIX", 1252},       {"", 1252},
-        {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
-        {"sr_RS@latin", 1250}, {"sr_RS.UTF-8@latin", 1250},
-        {"sr_RS.UTF-8", 1251}, {"ru_RU.UTF-8", 1251},
-        {"uk_UA", 1251},       {"kk_KZ", 1251},
-        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254},
-        {"uz_UZ", 1254},       {"he_IL.UTF-8", 1255},
-        {"ar_EG", 1256},       {"fa_IR", 1256},
-        {"lt_LT", 1257},       {"lv_LV", 1257},
-        {"vi_VN", 1258},       {"th_TH.UTF-8", 874},
-        {"ja_JP.eucJP", 932},  {"zh_CN.UTF-8", 936},
-        {"zh_SG", 936},        {"zh_TW.UTF-8", 950},
-        {"zh_HK", 950},        {"zh_MO", 950},
-        {"ko_KR.UTF-8", 949},
-    };
-    for (const LocaleCase& c : cases) {
-        EXPECT_EQ(Encoding::ForLocale(c.locale).Name(), "Windows-" + std::to_string(c.codePage))
-            << '"' << c.locale << '"';
+// The conversion of each encoding the rule can decide, one object each.
+TEST(Encoding, Of_GivesTheConversionOfThatEncoding) {
+    EXPECT_EQ(&Encoding::Of(text::TableEncoding::Utf8()), &Encoding::Utf8());
+    for (int n : Encoding::CodePages()) {
+        const Encoding& e = Encoding::Of(*text::TableEncoding::CodePage(n));
+        EXPECT_EQ(&e, Encoding::CodePage(n));
+        EXPECT_FALSE(e.IsUtf8());
+        EXPECT_EQ(e.Name(), "Windows-" + std::to_string(n));
     }
-}
-
-TEST(Encoding, ForUserLocale_TakesTheFirstSetOfLcAllLcCtypeLang) {
-    {
-        const ScopedLocale locale("ru_RU.UTF-8", "ja_JP.UTF-8", "el_GR.UTF-8");
-        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1251");
-    }
-    {
-        const ScopedLocale locale("", "ja_JP.UTF-8", "el_GR.UTF-8");
-        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-932");
-    }
-    {
-        const ScopedLocale locale("", "", "el_GR.UTF-8");
-        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1253");
-        // Set but empty counts as not set.
-        ::setenv("LC_ALL", "", 1);
-        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1253");
-        ::unsetenv("LC_ALL");
-    }
-    {
-        const ScopedLocale locale("", "", "");
-        EXPECT_EQ(Encoding::ForUserLocale().Name(), "Windows-1252");
-    }
+    EXPECT_EQ(Encoding::CodePage(65001), nullptr);
 }
 
 } // namespace

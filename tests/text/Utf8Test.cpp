@@ -9,12 +9,20 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 
 using testing_support::Utf8Cases;
 using namespace text;
 
 namespace {
+
+// The line of the first byte of `bytes` that is not valid UTF-8; 0 when
+// they all are.
+std::size_t FirstNonUtf8Line(std::string_view bytes) {
+    Utf8Scan scan;
+    scan.Feed(bytes);
+    scan.Finish();
+    return scan.FaultLine();
+}
 
 TEST(Utf8Scan, FirstNonUtf8Line_OfEachCase) {
     for (const auto& c : Utf8Cases)
@@ -65,35 +73,6 @@ TEST(Utf8Scan, Counts_AgreeWithTheDecoderOnRandomBytes) {
         ASSERT_EQ(scan.Sequences(), sequences) << i;
         ASSERT_EQ(scan.InvalidBytes(), invalid) << i;
         ASSERT_EQ(scan.Valid(), invalid == 0) << i;
-    }
-}
-
-// UTF-8 wins only by outnumbering what is not UTF-8; a tie is a legacy table.
-TEST(TakenAsUtf8, SequencesMustOutnumberInvalidBytes) {
-    struct Case {
-        std::size_t sequences, invalid;
-        bool utf8;
-    };
-    const Case cases[] = {
-        {0, 0, true}, {5, 0, true},  {0, 1, false}, {1, 1, false},
-        {2, 1, true}, {3, 3, false}, {4, 3, true},  {999, 1000, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TakenAsUtf8(c.sequences, c.invalid), c.utf8)
-            << c.sequences << " sequences, " << c.invalid << " invalid bytes";
-    }
-    // The scan applies the same rule to what it counted.
-    const std::pair<std::string, bool> files[] = {
-        {"A#1#", true},
-        {"A#caf\xc3\xa9 caf\xe9#", false},
-        {"A#caf\xc3\xa9 caf\xc3\xa9 caf\xe9#", true},
-        {"A#caf\xe9 caf\xe9#", false},
-    };
-    for (const auto& [bytes, utf8] : files) {
-        Utf8Scan scan;
-        scan.Feed(bytes);
-        scan.Finish();
-        EXPECT_EQ(scan.TakenAsUtf8(), utf8) << bytes;
     }
 }
 
