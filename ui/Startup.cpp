@@ -1,6 +1,7 @@
 #include "ui/Startup.h"
 
 #include "assets/icons/WindowIcon.h"
+#include "ui/Title.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -13,14 +14,6 @@
 #include <string_view>
 
 namespace ui {
-
-QString ApplicationTitle() {
-    return QStringLiteral("Norvel Resource Merger by Kestin");
-}
-
-QString WindowCaption() {
-    return ApplicationTitle() + QStringLiteral(" v 0.1");
-}
 
 namespace {
 bool IsSet(const char* name) {

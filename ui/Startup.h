@@ -1,18 +1,11 @@
 #pragma once
 
-#include <QString>
-
 #include <filesystem>
 #include <string_view>
 
 // The program's start-up, in one place for main(), the tests, the benchmarks
 // and the screenshot: each starts the window exactly as a user gets it.
 namespace ui {
-
-// The application title: the caption of the program's message boxes.
-QString ApplicationTitle();
-// The main window's caption: the title and the version.
-QString WindowCaption();
 
 // True when a window can be shown: a display to connect to, or a platform
 // chosen (-platform, else QT_QPA_PLATFORM) that needs none. Otherwise says in one line on

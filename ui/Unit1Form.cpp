@@ -3,7 +3,7 @@
 // not set here keeps the component's default.
 #include "ui/Unit1Form.h"
 
-#include "ui/Startup.h"
+#include "ui/Title.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/support/SampleTables.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
-#include "ui/Startup.h"
+#include "ui/Title.h"
 #include "ui/Unit1.h"
 
 #include <QFileDialog>
