@@ -159,8 +159,9 @@ void CheckSame(const System& s, const Model& m) {
         const int i = static_cast<int>(n);
         Check(s.table->Keys()[n] == m.entries[n].key);
         Check(s.keys.lines[n] == m.entries[n].key);
-        Check(*s.table->Value(i) == m.entries[n].value);
-        Check(*s.table->OrigValue(i) == m.entries[n].original);
+        Check(s.table->IsFilled(i));
+        Check(s.table->Values()[n] == m.entries[n].value);
+        Check(s.table->OrigValues()[i] == m.entries[n].original);
     }
     Check(!s.table->IsFilled(static_cast<int>(m.entries.size())));
     Check(s.log.lines == m.log);
@@ -236,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3: {
             const std::string probe = Text(input, 8);
-            Check(system.table->Contains(probe) == (!probe.empty() && model.Has(probe)));
+            Check((system.table->FirstSlot(probe) >= 0) == (!probe.empty() && model.Has(probe)));
             break;
         }
         default:

@@ -29,7 +29,7 @@ std::size_t EntryTable::FindCell(std::string_view key, std::size_t hash) const {
 }
 
 // A key already indexed keeps its first slot: a later slot with the same
-// key adds nothing to what Contains can tell.
+// key adds nothing to what FirstSlot can tell.
 void EntryTable::IndexSlot(int n) {
     const std::string& key = keys_[n];
     if (key.empty())

@@ -44,21 +44,14 @@ public:
     // empty and gives its memory back, then EntryCount 0.
     void Empty();
 
-    // Whether any slot, free ones included, holds this non-empty key, byte
-    // for byte. Answers as a scan of all slots would, through an index.
-    bool Contains(std::string_view key) const { return FirstSlot(key) >= 0; }
-    // The first slot, in slot order, that holds this non-empty key; -1 when
-    // none does (or the key is empty).
+    // The first slot, in slot order, free ones included, that holds this
+    // non-empty key byte for byte; -1 when none does (or the key is empty).
+    // Answers as a scan of all slots would, through an index.
     int FirstSlot(std::string_view key) const;
 
     static bool IsValidIndex(int n) { return n >= 0 && n < MaxEntries; }
     // A slot that can be read, replaced and reverted: valid index, non-empty key.
     bool IsFilled(int n) const { return IsValidIndex(n) && !keys_[n].empty(); }
-
-    // Nullptr when the slot is not filled.
-    const std::string* Value(int n) const { return IsFilled(n) ? &values_[n] : nullptr; }
-    // Valid until the slot next changes.
-    const std::string* OrigValue(int n) const { return IsFilled(n) ? &OrigValues()[n] : nullptr; }
 
     // Replace and revert the current value of a filled slot; false (and no
     // change) for an invalid index or a free slot.

@@ -154,10 +154,4 @@ inline FieldLoss LossOf(std::string_view text, bool isKey) {
     return loss;
 }
 
-// Whether a record written as it is reads back as the same key and value.
-// (An empty key does too; it is the table that stores no such record.)
-inline bool ReadsBackUnchanged(std::string_view key, std::string_view value) {
-    return !LossOf(key, true).Any() && !LossOf(value, false).Any();
-}
-
 } // namespace record_format

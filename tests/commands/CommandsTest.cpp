@@ -2,6 +2,7 @@
 #include "tests/support/FakeCommands.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SampleTables.h"
+#include "tests/support/TableSlots.h"
 #include "tests/support/TempDir.h"
 #include "text/TableEncoding.h"
 
@@ -88,14 +89,14 @@ TEST_F(Commands, Load_ThreeRecords_LogsEveryValueAndTheEmptyLastRecord) {
     EXPECT_THAT(keys.lines, ElementsAre("A", "B", "C"));
     EXPECT_THAT(log.lines, ElementsAre("Clear complete", "one", "orphan", "two", "", ""));
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(*table->Value(n), *table->OrigValue(n));
+        EXPECT_EQ(*Value(*table, n), *OrigValue(*table, n));
     ExpectKeysMirrorTable();
 }
 
 TEST_F(Commands, Load_UnterminatedLastValue_IsStoredWithoutTrailingEmptyLine) {
     Load(File("t.txt", "A#1#\r\nB#tail"));
     EXPECT_THAT(keys.lines, ElementsAre("A", "B"));
-    EXPECT_EQ(*table->Value(1), "tail");
+    EXPECT_EQ(*Value(*table, 1), "tail");
     EXPECT_THAT(log.lines, ElementsAre("Clear complete", "1", "tail"));
 }
 
@@ -128,8 +129,8 @@ TEST_F(Commands, Load_Cancelled_LeavesAnEmptyTableEvenAfterAFullOne) {
 TEST_F(Commands, Load_DuplicateKeys_FillTwoSlots) {
     Load(File("t.txt", "K#first#\r\nK#second#\r\n"));
     EXPECT_THAT(keys.lines, ElementsAre("K", "K"));
-    EXPECT_EQ(*table->Value(0), "first");
-    EXPECT_EQ(*table->Value(1), "second");
+    EXPECT_EQ(*Value(*table, 0), "first");
+    EXPECT_EQ(*Value(*table, 1), "second");
 }
 
 TEST_F(Commands, Load_OneRecordMoreThanTheTableHolds_SaysSoAfterReading) {
@@ -197,11 +198,11 @@ TEST_F(Commands, Merge_KeepsEditedAndOriginalValuesOfPresentKeys) {
     Load(File("a.txt", "A#old#\r\nB#b#\r\n"));
     table->Replace(0, "edited");
     Merge(File("b.txt", "A#theirs#\r\nC#new#\r\nC#second C#\r\nc#lower#\r\nD##\r\n"));
-    EXPECT_EQ(*table->Value(0), "edited");
-    EXPECT_EQ(*table->OrigValue(0), "old");
+    EXPECT_EQ(*Value(*table, 0), "edited");
+    EXPECT_EQ(*OrigValue(*table, 0), "old");
     EXPECT_THAT(keys.lines, ElementsAre("A", "B", "C", "c", "D"));
-    EXPECT_EQ(*table->Value(2), "new");
-    EXPECT_EQ(*table->OrigValue(2), "new");
+    EXPECT_EQ(*Value(*table, 2), "new");
+    EXPECT_EQ(*OrigValue(*table, 2), "new");
     EXPECT_THAT(log.lines, ElementsAre("Merging: ", "+++ new", "+++ lower", "+++ "));
     EXPECT_EQ(table->EntryCount(), 5);
     ExpectKeysMirrorTable();
@@ -317,7 +318,7 @@ TEST_F(Commands, Save_ValueWithNul_IsWrittenWholeAndLoadsBack) {
     table->Replace(0, withNul);
     Save(dir / "out.txt");
     Load(dir / "out.txt");
-    EXPECT_EQ(*table->Value(0), withNul);
+    EXPECT_EQ(*Value(*table, 0), withNul);
 }
 
 TEST_F(Commands, Save_WriteFails_LogsNameAndReasonAndKeepsTheOldFile) {

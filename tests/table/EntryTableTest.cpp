@@ -1,4 +1,5 @@
 #include "table/EntryTable.h"
+#include "tests/support/TableSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace {
+
+using testing_support::Contains;
+using testing_support::OrigValue;
+using testing_support::Value;
 
 constexpr int Max = EntryTable::MaxEntries;
 
@@ -32,7 +37,7 @@ TEST(EntryTable, StartsEmpty_NoSlotCanBeReadChangedOrReverted) {
     auto table = std::make_unique<EntryTable>();
     EXPECT_EQ(table->EntryCount(), 0);
     for (int n : {-1, 0, 1, Max - 1, Max}) {
-        EXPECT_EQ(table->Value(n), nullptr) << n;
+        EXPECT_EQ(Value(*table, n), nullptr) << n;
         EXPECT_FALSE(table->Replace(n, "x")) << n;
         EXPECT_FALSE(table->Revert(n)) << n;
     }
@@ -52,10 +57,10 @@ TEST(EntryTable, Fill_StoresInOrderAndSetsCountOnlyWhenFinished) {
     fill.Finish();
     EXPECT_EQ(table->EntryCount(), 2);
     EXPECT_EQ(table->Keys()[0], "A");
-    EXPECT_EQ(*table->Value(0), "1");
-    EXPECT_EQ(*table->OrigValue(0), "1");
+    EXPECT_EQ(*Value(*table, 0), "1");
+    EXPECT_EQ(*OrigValue(*table, 0), "1");
     EXPECT_EQ(table->Keys()[1], "B");
-    EXPECT_EQ(*table->Value(1), ""); // empty value, filled slot
+    EXPECT_EQ(*Value(*table, 1), ""); // empty value, filled slot
     EXPECT_TRUE(table->Keys()[2].empty());
 }
 
@@ -87,61 +92,61 @@ TEST(EntryTable, FullTable_DropsTheNextRecordAndKeepsEverySlot) {
     fill.Finish();
     EXPECT_EQ(table->EntryCount(), Max);
     EXPECT_EQ(table->Keys()[Max - 1], "K9999");
-    EXPECT_EQ(*table->Value(Max - 1), "V9999");
-    EXPECT_FALSE(table->Contains("NEW"));
+    EXPECT_EQ(*Value(*table, Max - 1), "V9999");
+    EXPECT_FALSE(Contains(*table, "NEW"));
 }
 
 TEST(EntryTable, Contains_IsExactByteComparison) {
     auto table = TableWith({{"Key", "1"}});
-    EXPECT_TRUE(table->Contains("Key"));
-    EXPECT_FALSE(table->Contains("key"));
-    EXPECT_FALSE(table->Contains("Key "));
-    EXPECT_FALSE(table->Contains("Ke"));
-    EXPECT_FALSE(table->Contains(""));
+    EXPECT_TRUE(Contains(*table, "Key"));
+    EXPECT_FALSE(Contains(*table, "key"));
+    EXPECT_FALSE(Contains(*table, "Key "));
+    EXPECT_FALSE(Contains(*table, "Ke"));
+    EXPECT_FALSE(Contains(*table, ""));
     auto withNul = std::make_unique<EntryTable>();
     {
         EntryTable::Fill fill(*withNul);
         fill.Store(std::string("A\0B", 3), "v");
     }
-    EXPECT_TRUE(withNul->Contains(std::string("A\0B", 3)));
-    EXPECT_FALSE(withNul->Contains("A"));
-    EXPECT_FALSE(withNul->Contains(std::string("A\0C", 3)));
+    EXPECT_TRUE(Contains(*withNul, std::string("A\0B", 3)));
+    EXPECT_FALSE(Contains(*withNul, "A"));
+    EXPECT_FALSE(Contains(*withNul, std::string("A\0C", 3)));
 }
 
 TEST(EntryTable, Contains_FindsKeysInEverySlotUpToTheLast) {
     auto table = FullTable();
     for (int n : {0, 15, 16, 4999, Max - 1})
-        EXPECT_TRUE(table->Contains("K" + std::to_string(n))) << n;
-    EXPECT_FALSE(table->Contains("K10000"));
+        EXPECT_TRUE(Contains(*table, "K" + std::to_string(n))) << n;
+    EXPECT_FALSE(Contains(*table, "K10000"));
 }
 
 TEST(EntryTable, Contains_SeesSlotsOfARunningFill) {
     auto table = std::make_unique<EntryTable>();
     EntryTable::Fill fill(*table);
     fill.Store("A", "1");
-    EXPECT_TRUE(table->Contains("A")); // before EntryCount is written
+    EXPECT_TRUE(Contains(*table, "A")); // before EntryCount is written
 }
 
 TEST(EntryTable, DuplicateKeys_FillTwoSlotsEditedSeparately) {
     auto table = TableWith({{"K", "first"}, {"K", "second"}});
     EXPECT_EQ(table->EntryCount(), 2);
     EXPECT_TRUE(table->Replace(1, "edited"));
-    EXPECT_EQ(*table->Value(0), "first");
-    EXPECT_EQ(*table->Value(1), "edited");
+    EXPECT_EQ(*Value(*table, 0), "first");
+    EXPECT_EQ(*Value(*table, 1), "edited");
 }
 
 TEST(EntryTable, ReplaceAndRevert_TouchOnlyTheCurrentValue) {
     auto table = TableWith({{"A", "orig"}});
     EXPECT_TRUE(table->Revert(0)); // never edited: unchanged
-    EXPECT_EQ(*table->Value(0), "orig");
+    EXPECT_EQ(*Value(*table, 0), "orig");
     EXPECT_TRUE(table->Replace(0, "new"));
-    EXPECT_EQ(*table->Value(0), "new");
-    EXPECT_EQ(*table->OrigValue(0), "orig");
+    EXPECT_EQ(*Value(*table, 0), "new");
+    EXPECT_EQ(*OrigValue(*table, 0), "orig");
     EXPECT_TRUE(table->Revert(0));
-    EXPECT_EQ(*table->Value(0), "orig");
+    EXPECT_EQ(*Value(*table, 0), "orig");
     EXPECT_TRUE(table->Replace(0, ""));
-    EXPECT_EQ(*table->Value(0), "");
-    EXPECT_EQ(*table->OrigValue(0), "orig"); // revert made a copy, not an alias
+    EXPECT_EQ(*Value(*table, 0), "");
+    EXPECT_EQ(*OrigValue(*table, 0), "orig"); // revert made a copy, not an alias
     EXPECT_EQ(table->Keys()[0], "A");
 }
 
@@ -164,21 +169,21 @@ TEST(EntryTable, OriginalValue_SurvivesEveryRunOfReplaceAndRevert) {
                 ASSERT_TRUE(table->Replace(0, step.substr(1)));
             else
                 ASSERT_TRUE(table->Revert(0));
-            EXPECT_EQ(*table->OrigValue(0), "orig") << step;
+            EXPECT_EQ(*OrigValue(*table, 0), "orig") << step;
             EXPECT_EQ(table->OrigValues()[0], "orig") << step;
         }
-        EXPECT_EQ(*table->Value(0), c.current);
-        EXPECT_EQ(*table->Value(1), "other");
-        EXPECT_EQ(*table->OrigValue(1), "other");
+        EXPECT_EQ(*Value(*table, 0), c.current);
+        EXPECT_EQ(*Value(*table, 1), "other");
+        EXPECT_EQ(*OrigValue(*table, 1), "other");
     }
 }
 
 TEST(EntryTable, SlotOperations_AtTheLimits) {
     auto table = FullTable();
-    EXPECT_NE(table->Value(0), nullptr);
-    EXPECT_NE(table->Value(Max - 1), nullptr);
-    EXPECT_EQ(table->Value(-1), nullptr);
-    EXPECT_EQ(table->Value(Max), nullptr);
+    EXPECT_NE(Value(*table, 0), nullptr);
+    EXPECT_NE(Value(*table, Max - 1), nullptr);
+    EXPECT_EQ(Value(*table, -1), nullptr);
+    EXPECT_EQ(Value(*table, Max), nullptr);
     EXPECT_FALSE(table->Replace(Max, "x"));
     EXPECT_FALSE(table->Replace(-1, "x"));
     EXPECT_TRUE(table->Replace(Max - 1, "x"));
@@ -194,16 +199,16 @@ TEST(EntryTable, Empty_ClearsKeysAndValuesButLaterFillSetsOrigAnew) {
     for (int n = 0; n < 2; ++n) {
         EXPECT_TRUE(table->Keys()[n].empty());
         EXPECT_TRUE(table->Values()[n].empty());
-        EXPECT_EQ(table->Value(n), nullptr);
+        EXPECT_EQ(Value(*table, n), nullptr);
     }
-    EXPECT_FALSE(table->Contains("A"));
+    EXPECT_FALSE(Contains(*table, "A"));
     {
         EntryTable::Fill fill(*table);
         fill.Store("C", "new");
     }
-    EXPECT_EQ(*table->OrigValue(0), "new");
+    EXPECT_EQ(*OrigValue(*table, 0), "new");
     EXPECT_TRUE(table->Revert(0));
-    EXPECT_EQ(*table->Value(0), "new");
+    EXPECT_EQ(*Value(*table, 0), "new");
 }
 
 TEST(EntryTable, ForEachFilled_WalksSlotOrder) {
@@ -258,14 +263,14 @@ TEST(EntryTable, Contains_AnswersAsAScanOfEverySlotWould) {
                 probe = stored[random() % stored.size()];
             const int expected = ScanFor(*table, probe);
             hits += expected >= 0;
-            ASSERT_EQ(table->Contains(probe), expected >= 0)
+            ASSERT_EQ(Contains(*table, probe), expected >= 0)
                 << "round " << round << " key " << probe;
             ASSERT_EQ(table->FirstSlot(probe), expected) << "round " << round << " key " << probe;
         }
         EXPECT_GT(hits, 800) << hits;
         EXPECT_LT(hits, 3'200) << hits;
         table->Empty();
-        EXPECT_FALSE(table->Contains(stored.front()));
+        EXPECT_FALSE(Contains(*table, stored.front()));
     }
 }
 
