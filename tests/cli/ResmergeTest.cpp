@@ -264,45 +264,99 @@ Result UnderStrace(const fs::path& cwd, const std::string& path, const std::stri
     return resmerge_test::UnderStrace(cwd, options, args, skip);
 }
 
-// A failed fstat is told in the system's words, not taken for a change of
-// the file or for a file of another kind: the reader's first fstat of a file
-// is at its open, the second at the end of the input.
-TEST_F(ResmergeCli, FailedFstat_IsToldInTheSystemsWords) {
-    File("a.txt", "A#1#\r\n");
-    File("out.txt", "OLD#kept#\r\n");
-    std::string skip;
-    const Result atEnd = UnderStrace(dir.Path(), "a.txt", "fstat,newfstatat",
-                                     "fstat,newfstatat:error=EIO:when=2", {"check", "a.txt"}, skip);
-    if (!skip.empty())
-        GTEST_SKIP() << skip;
-    EXPECT_EQ(atEnd.status, 1);
-    EXPECT_THAT(atEnd.err, HasSubstr("resmerge: a.txt: reading failed: Input/output error"));
+// One system call, or two, fail where a table is read or saved: each
+// failure is told in the system's words, and the target keeps its old bytes
+// unless the save held; nothing is left beside it but a temporary file the
+// message names.
+struct CallFault {
+    const char* name;
+    const char* command;      // "merge": merge a.txt -o out.txt; "check": check a.txt
+    const char* path;         // strace's -P: only the calls on this file; "" for all
+    const char* calls;        // strace's -e trace
+    const char* inject;       // strace's -e inject
+    const char* secondInject; // another -e inject, or ""
+    int status;
+    const char* err; // standard error, whole, or where `whole` is false a part of it;
+                     // "{left}" stands for the name of the file left beside the target
+    bool whole;
+    bool saved;      // out.txt holds the new table
+    bool leftBeside; // one more file is left, which holds the new table
+};
 
-    const Result target =
-        UnderStrace(dir.Path(), "out.txt", "fstat,newfstatat", "fstat,newfstatat:error=EIO:when=1",
-                    {"merge", "a.txt", "-o", "out.txt"}, skip);
-    EXPECT_EQ(target.status, 1);
-    EXPECT_THAT(target.err,
-                HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
+void PrintTo(const CallFault& fault, std::ostream* out) {
+    *out << fault.name;
 }
 
-// The new file could not be given the old one's mode for a reason that is
-// no refusal of this user's: the save fails, where it used to write into the
-// old file instead without a word.
-TEST_F(ResmergeCli, AttributesFailingOnTheNewFile_FailTheSaveAndLeaveNothing) {
+class UnderCallFaults : public ResmergeCli, public ::testing::WithParamInterface<CallFault> {};
+
+TEST_P(UnderCallFaults, TellTheReasonAndKeepTheOldTableUnlessSaved) {
+    const CallFault& p = GetParam();
     File("a.txt", "A#1#\r\n");
     File("out.txt", "OLD#kept#\r\n");
+    const std::vector<std::string> args =
+        std::string(p.command) == "check"
+            ? std::vector<std::string>{"check", "a.txt"}
+            : std::vector<std::string>{"merge", "a.txt", "-o", "out.txt"};
+    std::vector<std::string> options;
+    if (*p.secondInject != '\0')
+        options = {"-e", std::string("inject=") + p.secondInject};
     std::string skip;
-    const Result r = UnderStrace(dir.Path(), "", "fchmod", "fchmod:error=EIO:when=1",
-                                 {"merge", "a.txt", "-o", "out.txt"}, skip);
+    const Result r = UnderStrace(dir.Path(), p.path, p.calls, p.inject, args, skip, options);
     if (!skip.empty())
         GTEST_SKIP() << skip;
-    EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err, HasSubstr("resmerge: out.txt: cannot open for writing: Input/output error"));
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
-    EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
+    EXPECT_EQ(r.status, p.status) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), p.saved ? "A#1#\r\n" : "OLD#kept#\r\n");
+
+    std::vector<std::string> names = Listing();
+    std::erase_if(names,
+                  [](const std::string& name) { return name == "a.txt" || name == "out.txt"; });
+    ASSERT_EQ(names.size(), p.leftBeside ? 1u : 0u) << ::testing::PrintToString(Listing());
+    std::string err = p.err;
+    if (p.leftBeside) {
+        EXPECT_THAT(names[0], StartsWith(".rm-"));
+        EXPECT_EQ(ReadBytes(dir / names[0]), "A#1#\r\n");
+        err.replace(err.find("{left}"), 6, names[0]);
+    }
+    if (p.whole) {
+        EXPECT_EQ(r.err, err);
+    } else {
+        EXPECT_THAT(r.err, HasSubstr(err));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ResmergeCli, UnderCallFaults,
+    ::testing::Values(
+        // The reader's first fstat of a file is at its open, the second at
+        // the end of the input: a failed one is no change of the file.
+        CallFault{"FstatFailingAtTheEndOfTheInput_IsAReadFailure", "check", "a.txt",
+                  "fstat,newfstatat", "fstat,newfstatat:error=EIO:when=2", "", 1,
+                  "resmerge: a.txt: reading failed: Input/output error", false, false, false},
+        CallFault{"FstatOfTheTargetFailing_FailsTheOpen", "merge", "out.txt", "fstat,newfstatat",
+                  "fstat,newfstatat:error=EIO:when=1", "", 1,
+                  "resmerge: out.txt: cannot open for writing: Input/output error", false, false,
+                  false},
+        // No refusal of this user's: the save fails, where it used to write
+        // into the old file instead without a word.
+        CallFault{"AttributesFailingOnTheNewFile_FailTheSaveAndLeaveNothing", "merge", "", "fchmod",
+                  "fchmod:error=EIO:when=1", "", 1,
+                  "resmerge: out.txt: cannot open for writing: Input/output error", false, false,
+                  false},
+        // The first fsync is the new file's, the second its folder's, after
+        // the rename.
+        CallFault{"FolderSyncFailing_IsAWarningAndTheSaveHolds", "merge", "", "fsync",
+                  "fsync:error=EIO:when=2", "", 0,
+                  "resmerge: out.txt: written, but its folder could not be synced, so a crash "
+                  "soon could bring the old file back: Input/output error\n",
+                  true, true, false},
+        // The rename fails, and so does the removal of the new file it would
+        // have put in place: the one file left behind is named.
+        CallFault{"TemporaryFileThatCannotBeRemoved_IsNamed", "merge", "", "renameat,unlinkat",
+                  "renameat:error=EIO", "unlinkat:error=EIO", 1,
+                  "resmerge: out.txt: writing failed: Input/output error; the temporary file "
+                  "{left} could not be removed: Input/output error; the file is unchanged\n",
+                  true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A file with a second name is written in place, after its old bytes are
 // copied aside and its new size reserved. One system call fails: where it
@@ -389,46 +443,6 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceFault{"CopyNotRemovedAfterTheSave_IsAWarning", "unlinkat:error=EIO", 0,
                      "written, but the copy of its old bytes, .rm-old-", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// After the rename, a failed sync of the folder is told, and the save holds.
-TEST_F(ResmergeCli, FolderSyncFailing_IsAWarningAndTheSaveHolds) {
-    File("a.txt", "A#1#\r\n");
-    File("out.txt", "OLD#kept#\r\n");
-    std::string skip;
-    // The first fsync is the new file's, the second its folder's.
-    const Result r = UnderStrace(dir.Path(), "", "fsync", "fsync:error=EIO:when=2",
-                                 {"merge", "a.txt", "-o", "out.txt"}, skip);
-    if (!skip.empty())
-        GTEST_SKIP() << skip;
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "resmerge: out.txt: written, but its folder could not be synced, so a crash "
-                     "soon could bring the old file back: Input/output error\n");
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\n");
-    EXPECT_THAT(Listing(), ::testing::ElementsAre("a.txt", "out.txt"));
-}
-
-// The rename fails, and so does the removal of the new file it would have
-// put in place: the one file left behind is named.
-TEST_F(ResmergeCli, TemporaryFileThatCannotBeRemoved_IsNamed) {
-    File("a.txt", "A#1#\r\n");
-    File("out.txt", "OLD#kept#\r\n");
-    std::string skip;
-    const Result r =
-        UnderStrace(dir.Path(), "", "renameat,unlinkat", "renameat:error=EIO",
-                    {"merge", "a.txt", "-o", "out.txt"}, skip, {"-e", "inject=unlinkat:error=EIO"});
-    if (!skip.empty())
-        GTEST_SKIP() << skip;
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "OLD#kept#\r\n");
-    const std::vector<std::string> names = Listing();
-    ASSERT_EQ(names.size(), 3u);
-    const std::string left = names[0];
-    EXPECT_THAT(left, StartsWith(".rm-"));
-    EXPECT_EQ(ReadBytes(dir / left), "A#1#\r\n");
-    EXPECT_EQ(r.err, "resmerge: out.txt: writing failed: Input/output error; the temporary file " +
-                         left +
-                         " could not be removed: Input/output error; the file is unchanged\n");
-}
 
 // An ordinary user's file in a folder that takes no new file of theirs: the
 // copy of the old bytes goes to the temporary folder, private to them.
