@@ -1,13 +1,16 @@
 #include "cli/Input.h"
 
+#include "catalog/KeyedTable.h"
 #include "cli/Escaping.h"
 #include "cli/Streams.h"
 #include "table/ResourceReader.h"
 #include "table/SystemCalls.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace resmerge {
@@ -61,6 +64,59 @@ bool OpenInput(const std::string& given, ResourceReader& reader) {
     }
     if (!reader.Open(input.path)) {
         Message(ShownName(given) + ": cannot open for reading: " + reader.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool ReadBytes(const std::string& given, Bytes& bytes, std::string& error) {
+    const Input input = ResolveInput(given, error);
+    if (!error.empty())
+        return false;
+    struct stat info {};
+    const int fd = OpenRegularFile(input.path.c_str(), info, error);
+    if (fd < 0)
+        return false;
+    // Sized from the file at open, and read on to its end should it grow.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    if (!bytes.block.Allocate(capacity)) {
+        ::close(fd);
+        error = SystemText(ENOMEM);
+        return false;
+    }
+    std::size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            catalog::HugeBlock larger;
+            if (!larger.Allocate(capacity * 2)) {
+                error = SystemText(ENOMEM);
+                break;
+            }
+            std::memcpy(larger.Data(), bytes.block.Data(), used);
+            bytes.block = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t n = ReadSome(fd, bytes.block.Data() + used, capacity - used);
+        if (n <= 0) {
+            if (n < 0)
+                error = SystemText(errno);
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.size = used;
+    return error.empty();
+}
+
+bool ReadKeyed(const std::string& given, catalog::KeyedTable& table) {
+    table.given = given;
+    ResourceReader reader;
+    if (!OpenInput(given, reader))
+        return false;
+    std::string error;
+    if (!table.Read(reader, error)) {
+        Message(ShownName(given) + ": reading failed: " + error);
         return false;
     }
     return true;

@@ -201,6 +201,10 @@ constexpr std::array OptionTable = {
                "The encoding of TABLE and of the PO file: UTF-8, or a Windows code page "
                "(CP1251, Windows-1251 or 1251); by default the table's.",
                &Options::encoding},
+    OptionInfo{'\0', "encoding", "CHARSET", "po import",
+               "The encoding of TABLE: UTF-8, or a Windows code page (CP1251, Windows-1251 or "
+               "1251); by default the PO file's, or UTF-8 where no table can be in that.",
+               &Options::encoding},
     OptionInfo{'n', "dry-run", "", "merge|update|po export|po import",
                "Read and report everything, write nothing.", nullptr, &Options::dryRun},
     OptionInfo{'\0', "allow-full", "", "merge|update|po import",

@@ -3,17 +3,20 @@
 // msgid and the translation the msgstr; what po import needs to give the
 // table back unchanged goes into comments gettext's tools keep.
 
+#include "catalog/FromTables.h"
 #include "cli/Escaping.h"
-#include "cli/KeyedTable.h"
+#include "cli/Input.h"
 #include "cli/Options.h"
-#include "cli/PoMarks.h"
-#include "cli/PoText.h"
+#include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
+#include "po/Writer.h"
 #include "table/ResourceWriter.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -22,52 +25,6 @@ namespace resmerge {
 namespace {
 
 using po::Charset;
-
-std::string Where(const std::string& file, long line) {
-    return ShownName(file) + ":" + std::to_string(line) + ": ";
-}
-
-// What cannot go into the PO file, or would not come back from it.
-class Refusals {
-public:
-    // `strayBytesKept`: the tables are UTF-8 by the rule the window reads
-    // them with, which keeps the few bytes that are not as they are.
-    Refusals(const Charset& charset, bool strayBytesKept)
-        : charset_(charset), strayBytesKept_(strayBytesKept) {}
-
-    void CheckText(const std::string& file, const KeyedRecord& record) {
-        for (const bool isKey : {true, false}) {
-            const std::string_view text = isKey ? record.key : record.value;
-            const std::string what =
-                isKey ? "the key " + Shown(record.key) : "the value of " + Shown(record.key);
-            if (text.find('\0') != std::string::npos) {
-                Add(Where(file, record.line) + what +
-                    " holds a NUL byte, which a PO file "
-                    "cannot carry");
-                continue;
-            }
-            if (charset_.FirstInvalid(text) == std::string::npos)
-                continue;
-            if (strayBytesKept_)
-                warnings_.push_back(Where(file, record.line) + "warning: " + what +
-                                    " holds bytes that are not UTF-8, written as escapes: msgfmt "
-                                    "takes them, but msgcat, msgmerge and the other tools that "
-                                    "rewrite a PO file drop them");
-            else
-                Add(Where(file, record.line) + what + " holds bytes that are not " +
-                    charset_.GettextName());
-        }
-    }
-    void Add(std::string line) { lines_.push_back(std::move(line)); }
-    const std::vector<std::string>& Lines() const { return lines_; }
-    const std::vector<std::string>& Warnings() const { return warnings_; }
-
-private:
-    const Charset& charset_;
-    bool strayBytesKept_;
-    std::vector<std::string> lines_;
-    std::vector<std::string> warnings_;
-};
 
 // The code a name ends with: two or three small letters that start it or
 // follow '.', '_' or '-'; empty for none.
@@ -112,11 +69,20 @@ std::string HeaderText(std::string_view name) {
 }
 
 // The time of the header: SOURCE_DATE_EPOCH when set, for reproducible
-// builds; else now.
-std::string HeaderDate() {
+// builds; else now. Nullopt when it is set to what is no time of the years
+// 1970 to 9999, which gettext writes with four digits.
+std::optional<std::string> HeaderDate() {
     std::time_t when = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
-        when = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+        const std::string_view digits = epoch;
+        long long seconds = -1;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+        if (error != std::errc() || end != digits.data() + digits.size() || seconds < 0 ||
+            seconds > 253402300799)
+            return std::nullopt;
+        when = static_cast<std::time_t>(seconds);
+    }
     std::tm utc{};
     ::gmtime_r(&when, &utc);
     char text[32];
@@ -124,90 +90,57 @@ std::string HeaderDate() {
     return text;
 }
 
-void AppendHeader(std::string& out, const Options& options, const Charset& charset) {
-    const std::string language = HeaderText(
-        options.language.empty() ? LanguageOfName(options.operands[0]) : options.language);
-    const std::string date = HeaderDate();
-    out += "# Made by resmerge po export from " + HeaderText(options.operands[0]) +
-           "; resmerge po import makes a table of it again.\n";
-    out += "msgid \"\"\nmsgstr \"\"\n";
-    for (const std::string& field : {
-             "Project-Id-Version: " +
-                 HeaderText(std::filesystem::path(options.source).stem().string()),
-             std::string("Report-Msgid-Bugs-To: "),
-             "POT-Creation-Date: " + date,
-             "PO-Revision-Date: " + date,
-             std::string("Last-Translator: "),
-             "Language-Team: " + language,
-             "Language: " + language,
-             std::string("MIME-Version: 1.0"),
-             "Content-Type: text/plain; charset=" + charset.GettextName(),
-             std::string("Content-Transfer-Encoding: 8bit"),
-         })
-        out += "\"" + field + "\\n\"\n";
+po::Header HeaderOf(const Options& options, const std::string& date) {
+    po::Header header;
+    header.comment = "Made by resmerge po export from " + HeaderText(options.operands[0]) +
+                     "; resmerge po import makes a table of it again.";
+    header.project = HeaderText(std::filesystem::path(options.source).stem().string());
+    header.date = date;
+    header.language = HeaderText(options.language.empty() ? LanguageOfName(options.operands[0])
+                                                          : options.language);
+    return header;
 }
 
-struct Entry {
-    const KeyedRecord* record; // the table's, or the source's for a missing key
-    std::string_view source;   // the msgid
-    const std::string_view* previous = nullptr;
-    bool obsolete = false;
-    bool missing = false;
+// What cannot go into the PO file, or would not come back from it, each on
+// a line of its own naming where it stands. A text is looked at first and a
+// line made only for what is refused: most tables have nothing to refuse.
+class Refusals {
+public:
+    // `strayBytesKept`: the tables are UTF-8 by the rule the window reads
+    // them with, which keeps the few bytes that are not as they are.
+    Refusals(const Charset& charset, bool strayBytesKept)
+        : charset_(charset), strayBytesKept_(strayBytesKept) {}
+
+    void Check(std::string_view text, const catalog::KeyedTable& file, std::string_view key,
+               bool isKey) {
+        bool strayBytes = false;
+        const std::optional<std::string> why =
+            po::Unwritable(text, charset_, strayBytesKept_ ? &strayBytes : nullptr);
+        if (!why && !strayBytes)
+            return;
+        const std::string at = Where(file.given, static_cast<std::size_t>(file.Find(key)->line));
+        const std::string what = isKey ? "the key " + Shown(key) : "the value of " + Shown(key);
+        if (why)
+            Add(at + what + " holds " + *why);
+        else
+            warnings_.push_back(at + "warning: " + what +
+                                " holds bytes that are not UTF-8, written as escapes: msgfmt "
+                                "takes them, but msgcat, msgmerge and the other tools that "
+                                "rewrite a PO file drop them");
+    }
+    void Add(std::string line) { lines_.push_back(std::move(line)); }
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+private:
+    const Charset& charset_;
+    bool strayBytesKept_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
 };
 
-// Hands each entry of the PO file to fn, in order: the table's keys (the
-// first record of each), then the keys only the source has.
-template <typename Fn>
-void ForEachEntry(const KeyedTable& table, const KeyedTable& source, const KeyedTable& previous,
-                  Fn&& fn) {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table.IsFirst(i))
-            continue;
-        const KeyedRecord& r = table[i];
-        Entry e{&r, r.value};
-        if (const KeyedRecord* now = source.Find(r.key)) {
-            e.source = now->value;
-            const KeyedRecord* before = previous.Find(r.key);
-            if (before != nullptr && before->value != now->value)
-                e.previous = &before->value;
-        } else {
-            // Obsolete: the text it was translated from, where known.
-            e.obsolete = true;
-            if (const KeyedRecord* before = previous.Find(r.key))
-                e.source = before->value;
-        }
-        fn(e);
-    }
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const KeyedRecord& r = source[i];
-        if (source.IsFirst(i) && table.Find(r.key) == nullptr)
-            fn(Entry{&r, r.value, nullptr, false, true});
-    }
-}
-
-void AppendEntry(std::string& out, const Entry& e, const Charset& charset) {
-    const std::string_view value = e.missing ? std::string_view() : e.record->value;
-    const std::string_view prefix = e.obsolete ? "#~ " : "";
-    out += '\n';
-    if (e.missing)
-        out += "#. " + std::string(po::NotInTable) + "\n";
-    else if (value.empty() && !e.source.empty())
-        out += "#. " + std::string(po::EmptyOnPurpose) + "\n";
-    // An untranslated value is an empty msgstr: PO editors show it to do.
-    // Not in an obsolete entry, which gettext's tools drop when untranslated.
-    const std::string_view str = value == e.source && !e.obsolete ? std::string_view() : value;
-    if (e.previous != nullptr && !str.empty() && !e.obsolete) {
-        out += "#, fuzzy\n";
-        po::AppendString(out, "#| ", "msgid", *e.previous, charset);
-    }
-    po::AppendString(out, prefix, "msgctxt", e.record->key, charset);
-    po::AppendString(out, prefix, "msgid", e.source, charset);
-    po::AppendString(out, prefix, "msgstr", str, charset);
-}
-
 // Where the PO file goes: standard output, or a file saved with the care a
-// table is saved with. Taken in pieces, so that the whole file is never
-// held at once.
+// table is saved with.
 class PoOutput {
 public:
     explicit PoOutput(const std::string& output)
@@ -260,10 +193,17 @@ int PoExport(const Options& options) {
             return ExitUsage;
         }
     }
-    KeyedTable source, previous, table;
-    if (!source.Read(options.source) ||
-        (!options.previousSource.empty() && !previous.Read(options.previousSource)) ||
-        !table.Read(options.operands[0]))
+    const std::optional<std::string> date = HeaderDate();
+    if (!date) {
+        Message("SOURCE_DATE_EPOCH is '" + Shown(std::getenv("SOURCE_DATE_EPOCH")) +
+                "', not a number of seconds from 0 to 253402300799 (the years 1970 to 9999); " +
+                OutputName(options.output) + " was not written");
+        return ExitFailed;
+    }
+    catalog::KeyedTable source, previous, table;
+    if (!ReadKeyed(options.source, source) ||
+        (!options.previousSource.empty() && !ReadKeyed(options.previousSource, previous)) ||
+        !ReadKeyed(options.operands[0], table))
         return ExitFailed;
     // Where one of them is not UTF-8, none of them is taken for UTF-8: an
     // ASCII table beside a legacy source is in the source's code page.
@@ -272,24 +212,39 @@ int PoExport(const Options& options) {
     const Charset charset = named ? *named : Charset::Of(encoding);
 
     Refusals refusals(charset, charset.IsUtf8() && encoding.IsUtf8());
-    // Two passes over the entries, made as they are needed rather than
-    // kept: the first finds what cannot be written, the second writes.
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const KeyedRecord& r = table[i];
-        if (!table.IsFirst(i)) {
-            const KeyedRecord& first = *table.Find(r.key);
-            refusals.Add(Where(table.given, r.line) + "the key " + Shown(r.key) +
-                         " stands twice, first at " + Where(table.given, first.line) +
+        const catalog::KeyedRecord& r = table[i];
+        if (!table.IsFirst(i))
+            refusals.Add(Where(table.given, static_cast<std::size_t>(r.line)) + "the key " +
+                         Shown(r.key) + " stands twice, first at " +
+                         Where(table.given, static_cast<std::size_t>(table.Find(r.key)->line)) +
                          "a PO file holds a key once");
-        }
     }
-    ForEachEntry(table, source, previous, [&](const Entry& e) {
-        refusals.CheckText(e.missing ? source.given : table.given, *e.record);
-        if (e.previous != nullptr || (e.obsolete && e.source.data() != e.record->value.data()))
-            refusals.CheckText(previous.given, *previous.Find(e.record->key));
-        if (!e.missing && !e.obsolete)
-            refusals.CheckText(source.given, *source.Find(e.record->key));
-    });
+    // Where every table is valid UTF-8 and so is the file, only NUL and 0x04
+    // could be refused: looked for in each table's text at once, the entries
+    // need a look of their own only when one holds such a byte.
+    const bool checkedOnRead =
+        charset.IsUtf8() && table.utf8.Valid() && source.utf8.Valid() && previous.utf8.Valid();
+    const auto noStops = [](const catalog::KeyedTable& t) {
+        const std::string_view text = t.Text();
+        return std::memchr(text.data(), '\0', text.size()) == nullptr &&
+               std::memchr(text.data(), '\x04', text.size()) == nullptr;
+    };
+    if (!checkedOnRead || !noStops(table) || !noStops(source) || !noStops(previous))
+        catalog::ForEachMessage(table, source, previous,
+                                [&](const catalog::Message& m, const catalog::Origin& origin) {
+                                    using catalog::State;
+                                    refusals.Check(m.key, *origin.file, m.key, true);
+                                    // An untranslated value is the source's text, looked at below.
+                                    if (origin.file == &table && m.state != State::Untranslated)
+                                        refusals.Check(origin.record->value, table, m.key, false);
+                                    if (m.state != State::Obsolete)
+                                        refusals.Check(m.source, source, m.key, false);
+                                    else if (previous.Find(m.key) != nullptr)
+                                        refusals.Check(m.source, previous, m.key, false);
+                                    if (m.hasPrevious)
+                                        refusals.Check(m.previousSource, previous, m.key, false);
+                                });
     if (!refusals.Lines().empty()) {
         for (const std::string& line : refusals.Lines())
             Err().Line(line);
@@ -298,33 +253,36 @@ int PoExport(const Options& options) {
                 ": the table holds what a PO file cannot carry");
         return ExitFailed;
     }
-
-    if (options.verbosity != Verbosity::Quiet) {
+    if (options.verbosity != Verbosity::Quiet)
         for (const std::string& line : refusals.Warnings())
             Err().Line(line);
-    }
 
+    // Written in pieces, so that the whole file is never held at once: a
+    // buffer of its size touched page by page costs more than the writes.
     PoOutput po(options.output);
     if (!options.dryRun && !po.Open())
         return ExitFailed;
     std::string out;
-    AppendHeader(out, options, charset);
-    ForEachEntry(table, source, previous, [&](const Entry& e) {
-        AppendEntry(out, e, charset);
-        if (out.size() >= 64 * 1024) {
-            if (!options.dryRun)
-                po.Write(out);
-            out.clear();
-        }
-        const bool translated =
-            !e.missing && !e.record->value.empty() && e.record->value != e.source;
-        if (translated && !e.obsolete && !e.source.empty() &&
-            e.source.ends_with('\n') != e.record->value.ends_with('\n') &&
-            options.verbosity != Verbosity::Quiet)
-            Err().Line(Where(table.given, e.record->line) + "warning: " + Shown(e.record->key) +
-                       ": the source text and the value differ in a trailing line break, which "
-                       "msgfmt rejects");
-    });
+    out.reserve(80 * 1024);
+    po::AppendHeader(out, HeaderOf(options, *date), charset);
+    const bool warn = options.verbosity != Verbosity::Quiet;
+    catalog::ForEachMessage(
+        table, source, previous, [&](const catalog::Message& m, const catalog::Origin&) {
+            using catalog::State;
+            po::AppendMessage(out, m, charset);
+            if (out.size() >= 64 * 1024) {
+                if (!options.dryRun)
+                    po.Write(out);
+                out.clear();
+            }
+            const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
+            if (warn && translated && !m.translation.empty() && !m.source.empty() &&
+                m.source.ends_with('\n') != m.translation.ends_with('\n'))
+                Err().Line(Where(table.given, static_cast<std::size_t>(m.line)) +
+                           "warning: " + Shown(m.key) +
+                           ": the source text and the value differ in a trailing line break, "
+                           "which msgfmt rejects");
+        });
     if (options.dryRun)
         return ExitOk;
     po.Write(out);

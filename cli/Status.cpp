@@ -2,8 +2,9 @@
 // the way msgfmt --statistics counts a PO file, with the missing and
 // obsolete keys that a PO file made by msgmerge would hide or set aside.
 
+#include "catalog/FromTables.h"
 #include "cli/Escaping.h"
-#include "cli/KeyedTable.h"
+#include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 
@@ -22,38 +23,36 @@ std::string Messages(long n, const char* what) {
 
 // Counts one table, listing each key when `listed`. The first record of a
 // key is the one a merge or a PO file keeps.
-Counts Measure(const KeyedTable& source, const KeyedTable& table, bool listed) {
+Counts Measure(const catalog::KeyedTable& source, const catalog::KeyedTable& table, bool listed) {
+    using catalog::State;
     Counts counts;
     counts.file = table.given;
     const std::string name = ShownName(table.given);
-    std::vector<bool> present(source.size(), false);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table.IsFirst(i))
-            continue;
-        const KeyedRecord& record = table[i];
-        const long at = source.IndexOf(record.key);
-        const char* state = "obsolete";
-        if (at < 0) {
-            ++counts.obsolete;
-        } else {
-            present[static_cast<std::size_t>(at)] = true;
-            const bool same = source[static_cast<std::size_t>(at)].value == record.value;
-            ++(same ? counts.untranslated : counts.translated);
-            state = same ? "untranslated" : "translated";
-        }
-        if (listed)
-            Out().Line(name + ":" + std::to_string(record.line) + ": " + state + ": " +
-                       Shown(record.key));
-    }
     const std::string sourceName = ShownName(source.given);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (present[i] || !source.IsFirst(i))
-            continue;
-        ++counts.missing;
-        if (listed)
-            Out().Line(sourceName + ":" + std::to_string(source[i].line) + ": missing in " + name +
-                       ": " + Shown(source[i].key));
-    }
+    const catalog::KeyedTable none;
+    catalog::ForEachMessage(table, source, none,
+                            [&](const catalog::Message& m, const catalog::Origin& origin) {
+                                const char* state = "translated";
+                                if (origin.file == &source) {
+                                    ++counts.missing;
+                                    if (listed)
+                                        Out().Line(sourceName + ":" + std::to_string(m.line) +
+                                                   ": missing in " + name + ": " + Shown(m.key));
+                                    return;
+                                }
+                                if (m.state == State::Obsolete) {
+                                    ++counts.obsolete;
+                                    state = "obsolete";
+                                } else if (m.state == State::Untranslated) {
+                                    ++counts.untranslated;
+                                    state = "untranslated";
+                                } else {
+                                    ++counts.translated;
+                                }
+                                if (listed)
+                                    Out().Line(name + ":" + std::to_string(m.line) + ": " + state +
+                                               ": " + Shown(m.key));
+                            });
     return counts;
 }
 
@@ -72,15 +71,15 @@ void PrintJson(const std::vector<Counts>& all) {
 } // namespace
 
 int Status(const Options& options) {
-    KeyedTable source;
-    if (!source.Read(options.source))
+    catalog::KeyedTable source;
+    if (!ReadKeyed(options.source, source))
         return ExitFailed;
     bool failed = false;
     bool missing = false;
     std::vector<Counts> all;
     for (const std::string& file : options.operands) {
-        KeyedTable table;
-        if (!table.Read(file)) {
+        catalog::KeyedTable table;
+        if (!ReadKeyed(file, table)) {
             failed = true;
             continue;
         }

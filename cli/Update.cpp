@@ -4,9 +4,9 @@
 // gained come in with the source's text. What a translator must hear of
 // besides, keys whose source text changed or went away, is told on the way.
 
+#include "catalog/FromTables.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
-#include "cli/KeyedTable.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
@@ -29,7 +29,7 @@ struct Tally {
 // and what it added.
 class SourceWatch : public commands::RecordObserver {
 public:
-    SourceWatch(const Options& options, const KeyedTable& previous, Tally& tally)
+    SourceWatch(const Options& options, const catalog::KeyedTable& previous, Tally& tally)
         : options_(options), previous_(previous), tally_(tally),
           inSource_(EntryTable::MaxEntries, false), changed_(EntryTable::MaxEntries, false) {}
 
@@ -46,8 +46,9 @@ public:
             if (inSource_[static_cast<std::size_t>(slot)])
                 break;
             inSource_[static_cast<std::size_t>(slot)] = true;
-            if (const KeyedRecord* before = previous_.Find(key);
-                before != nullptr && before->value != value) {
+            if (const catalog::KeyedRecord* before = previous_.Find(key);
+                before != nullptr &&
+                catalog::Compare(std::nullopt, value, before->value).sourceChanged) {
                 changed_[static_cast<std::size_t>(slot)] = true;
                 if (options_.resetChanged)
                     resets_.push_back({slot, value});
@@ -69,7 +70,7 @@ public:
 
 private:
     const Options& options_;
-    const KeyedTable& previous_;
+    const catalog::KeyedTable& previous_;
     Tally& tally_;
     std::vector<bool> inSource_;
     std::vector<bool> changed_;
@@ -110,8 +111,8 @@ int Update(const Options& options) {
         throw UsageError{"--reset-changed needs --previous-source OLD"};
     const std::string& tableName = options.operands[0];
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
-    KeyedTable previous;
-    if (!options.previousSource.empty() && !previous.Read(options.previousSource))
+    catalog::KeyedTable previous;
+    if (!options.previousSource.empty() && !ReadKeyed(options.previousSource, previous))
         return ExitFailed;
     Input inputs[2];
     const std::string* names[2] = {&tableName, &options.source};

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-// The text of gettext's PO files as po export writes it and po import reads
-// it: the encodings a table may be in, under the names gettext gives them,
-// and the quoted strings, read and written a character at a time.
-namespace resmerge::po {
+// The encodings a table and its PO file may share, under the names gettext
+// gives them: what the PO text is read and written in byte for byte, with no
+// conversion, so that a table comes back with the very bytes it had.
+namespace po {
 
 // UTF-8, or a Windows code page of CodePageTable.
 class Charset {
@@ -25,6 +25,8 @@ public:
     static Charset Of(text::TableEncoding encoding) { return Charset(encoding.Table()); }
 
     bool IsUtf8() const { return table_ == nullptr; }
+    // The Windows code page's number; 0 for UTF-8.
+    int CodePage() const { return table_ == nullptr ? 0 : table_->Number(); }
     // As gettext names it in Content-Type: UTF-8, CP1251, CP932, GBK ...
     std::string GettextName() const;
     // The length of the character `bytes` starts with: 1 or 2 in a code page,
@@ -32,22 +34,18 @@ public:
     std::size_t CharLength(std::string_view bytes) const;
     // The first byte of `bytes` that starts no character, or npos.
     std::size_t FirstInvalid(std::string_view bytes) const;
+    // Whether `b` starts a character of two bytes, whose second byte may be
+    // a backslash or a quote: only a double-byte code page has such.
+    bool IsLead(unsigned char b) const { return doubleByte_ && table_->IsLead(b); }
+    // Whether every byte below 0x80 is the ASCII character.
+    bool AsciiSame() const { return table_ == nullptr || table_->AsciiSame(); }
+    // Whether any byte is such a lead byte.
+    bool DoubleByte() const { return doubleByte_; }
 
 private:
-    explicit Charset(const text::CodePageTable* table) : table_(table) {}
+    explicit Charset(const text::CodePageTable* table);
     const text::CodePageTable* table_;
+    bool doubleByte_ = false;
 };
 
-// Appends `keyword` and `text` as a PO string: on one line, or when the
-// text holds a line break before its end, as "" followed by one line per
-// line of the text, each line started with `linePrefix` ("#~ " in an
-// obsolete entry). Escapes the backslash, the quote and control bytes.
-void AppendString(std::string& out, std::string_view linePrefix, std::string_view keyword,
-                  std::string_view text, const Charset& charset);
-
-// The text of one quoted string, `quoted` running from its opening quote;
-// false when it is not a well-formed string (no closing quote, text after
-// it, an unknown escape).
-bool ReadString(std::string_view quoted, const Charset& charset, std::string& text);
-
-} // namespace resmerge::po
+} // namespace po

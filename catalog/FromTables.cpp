@@ -1,0 +1,80 @@
+#include "catalog/FromTables.h"
+
+#include "table/RecordFormat.h"
+
+namespace catalog {
+
+Standing Compare(std::optional<std::string_view> value, std::optional<std::string_view> source,
+                 std::optional<std::string_view> previous) {
+    const bool changed = source && previous && *source != *previous;
+    if (!source)
+        return {State::Obsolete, false};
+    if (!value || *value == *source)
+        return {State::Untranslated, changed};
+    // An empty value is a translation all the same; it cannot be marked
+    // fuzzy, as a format shows an empty translation as one still to do.
+    if (changed && !value->empty())
+        return {State::Fuzzy, true};
+    return {State::Translated, changed};
+}
+
+void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const KeyedTable& previous,
+                    const std::function<void(const Message&, const Origin&)>& fn) {
+    Message m;
+    const auto text = [](const KeyedRecord* r) {
+        return r == nullptr ? std::nullopt : std::optional<std::string_view>(r->value);
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table.IsFirst(i))
+            continue;
+        const KeyedRecord& r = table[i];
+        const KeyedRecord* now = source.Find(r.key);
+        const KeyedRecord* before = previous.Find(r.key);
+        const Standing standing = Compare(r.value, text(now), text(before));
+        m.key = r.key;
+        m.state = standing.state;
+        m.line = r.line;
+        m.comment.clear();
+        m.hasPrevious = standing.sourceChanged;
+        m.previousSource.assign(standing.sourceChanged ? before->value : std::string_view());
+        // An obsolete key keeps the text it was translated from, where known.
+        m.source = now != nullptr ? now->value : before != nullptr ? before->value : r.value;
+        m.translation.assign(m.state == State::Untranslated ? std::string_view() : r.value);
+        fn(m, {&table, &r});
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const KeyedRecord& r = source[i];
+        if (!source.IsFirst(i) || table.Find(r.key) != nullptr)
+            continue;
+        m.key = r.key;
+        m.state = State::Untranslated;
+        m.line = r.line;
+        m.comment = NotInTable;
+        m.hasPrevious = false;
+        m.previousSource.clear();
+        m.source = r.value;
+        m.translation.clear();
+        fn(m, {&source, &r});
+    }
+}
+
+std::optional<std::string> WhyNotAKey(std::string_view key) {
+    if (key.empty())
+        return "an empty key, which a table cannot hold";
+    if (key.find('\0') != std::string_view::npos)
+        return "a NUL byte in the key";
+    const record_format::FieldLoss loss = record_format::LossOf(key, true);
+    if (loss.fieldEnd)
+        return "\"#\" in the key, where it would end the key";
+    if (loss.inputEnd)
+        return "a Ctrl-Z in the key, where it would end the table";
+    if (loss.leadingBlank)
+        return "a key starting with a blank, tab or line break, which reading drops";
+    if (loss.commentStart)
+        return "a key starting with \"/\", which reads as a comment";
+    if (loss.droppedByte)
+        return "a CR in the key, which reading drops";
+    return std::nullopt;
+}
+
+} // namespace catalog

@@ -1,0 +1,85 @@
+#include "catalog/KeyedTable.h"
+
+#include "table/ResourceReader.h"
+
+#include <cstring>
+#include <functional>
+
+namespace catalog {
+
+long KeyedTable::IndexOf(std::string_view key) const {
+    if (cells_.empty())
+        return -1;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>()(key) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t cell = cells_[at];
+        if (cell == 0)
+            return -1;
+        if (records_[cell - 1].key == key)
+            return static_cast<long>(cell - 1);
+    }
+}
+
+void KeyedTable::Index() {
+    std::size_t cells = 16;
+    while (cells < count_ * 2)
+        cells *= 2;
+    cells_.assign(cells, 0);
+    const std::size_t mask = cells - 1;
+    for (std::size_t i = 0; i < count_; ++i) {
+        std::size_t at = std::hash<std::string_view>()(records_[i].key) & mask;
+        for (; cells_[at] != 0; at = (at + 1) & mask) {
+            if (records_[cells_[at] - 1].key == records_[i].key)
+                break; // the first record of the key keeps the cell
+        }
+        if (cells_[at] == 0) {
+            cells_[at] = static_cast<std::uint32_t>(i + 1);
+            records_[i].first = true;
+        }
+    }
+}
+
+bool KeyedTable::Read(ResourceReader& reader, std::string& error) {
+    // The reader takes only regular files, whose size bounds what they give:
+    // keys and values are at most its bytes, and a record but the last takes
+    // three ("K##").
+    const std::size_t size = reader.SizeAtOpen();
+    const std::size_t capacity = size + 1;
+    const std::size_t records = size / 3 + 1;
+    if (!bytes_.Allocate(capacity) || !recordsBlock_.Allocate(records * sizeof(KeyedRecord))) {
+        error = "not enough memory";
+        return false;
+    }
+    // KeyedRecord is trivial: the zeroed block holds them as they are.
+    records_ = reinterpret_cast<KeyedRecord*>(recordsBlock_.Data());
+    std::size_t used = 0;
+    bool grew = false;
+    while (!reader.AtEnd()) {
+        const ResourceRecord record = reader.ReadRecord();
+        if (record.Key.empty())
+            continue;
+        const std::size_t need = record.Key.size() + record.Value.size();
+        if (used + need > capacity || count_ == records) {
+            grew = true; // the file grew while it was read
+            break;
+        }
+        char* key = bytes_.Data() + used;
+        std::memcpy(key, record.Key.data(), record.Key.size());
+        char* value = key + record.Key.size();
+        std::memcpy(value, record.Value.data(), record.Value.size());
+        used += need;
+        records_[count_++] = {{key, record.Key.size()},
+                              {value, record.Value.size()},
+                              static_cast<long>(record.KeyLine)};
+    }
+    if (reader.Failed() || grew) {
+        error = grew ? std::string("the file changed while it was being read") : reader.ErrorText();
+        return false;
+    }
+    utf8 = reader.Utf8();
+    textSize_ = used;
+    Index();
+    return true;
+}
+
+} // namespace catalog

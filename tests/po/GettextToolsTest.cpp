@@ -1,0 +1,149 @@
+// What po export writes, as gettext's tools keep it, and what it and po
+// import refuse or convert: obsolete empty values through every rewriting
+// tool, bytes gettext stops at, code pages asked for on import.
+
+#include "tests/cli/RunResmerge.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using ::testing::HasSubstr;
+using testing_support::ReadBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+using resmerge_test::Result;
+
+class PoTools : public resmerge_test::InFolder {
+protected:
+    Result Tool(const std::string& program, const std::vector<std::string>& args) {
+        testing_support::ProcessOptions options;
+        options.workingDir = dir.Path();
+        return testing_support::RunProcess(program, args, options);
+    }
+};
+
+// An obsolete key with an empty value, with and without the text it was
+// translated from, beside a live one.
+TEST_F(PoTools, ObsoleteEmptyValues_SurviveEveryGettextToolThatRewritesTheFile) {
+    for (const char* tool : {"msgcat", "msgattrib", "msguniq", "msgmerge"})
+        if (!fs::exists(std::string("/usr/bin/") + tool))
+            GTEST_SKIP() << "GNU gettext is not installed";
+    File("old.txt", "GONE#Gone#\r\n");
+    File("en.txt", "LIVE#Live#\r\n");
+    const std::string table = "LIVE#Vivant#\r\nGONE##\r\nLOST##\r\n";
+    File("fr.txt", table);
+    ASSERT_EQ(Run({"po", "export", "--source", "en.txt", "--previous-source", "old.txt", "fr.txt",
+                   "-o", "fr.po"})
+                  .status,
+              0);
+    ASSERT_EQ(Tool("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "fr.po"}).status, 0);
+    ASSERT_EQ(Tool("/usr/bin/msgcat", {"-o", "fr.pot", "fr.po"}).status, 0);
+    const std::vector<std::vector<std::string>> tools = {
+        {"/usr/bin/msgcat", "-o", "out.po", "fr.po"},
+        {"/usr/bin/msgattrib", "-o", "out.po", "fr.po"},
+        {"/usr/bin/msguniq", "-o", "out.po", "fr.po"},
+        {"/usr/bin/msgmerge", "-q", "-o", "out.po", "fr.po", "fr.pot"},
+    };
+    for (const auto& tool : tools) {
+        fs::remove(dir / "out.po");
+        const Result rewritten = Tool(tool[0], {tool.begin() + 1, tool.end()});
+        ASSERT_EQ(rewritten.status, 0) << tool[0] << rewritten.err;
+        const Result in = Run({"po", "import", "out.po", "-o", "back.txt"});
+        ASSERT_EQ(in.status, 0) << tool[0] << in.err;
+        EXPECT_EQ(ReadBytes(dir / "back.txt"), table) << tool[0];
+    }
+}
+
+TEST_F(PoTools, Export_RefusesWhatGettextStopsAt_NamingTheLine_AndWritesNothing) {
+    struct Case {
+        std::string table;
+        std::vector<std::string> options;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"A#x#\r\nB#a\x04z#\r\n", {}, "t.txt:2: the value of B holds the byte 0x04"},
+        {"A\x04#x#\r\n", {}, "t.txt:1: the key A\\x04 holds the byte 0x04"},
+        {"A#\xF9\xEC\xE5\xED#\r\n",
+         {"--encoding", "CP1255"},
+         "t.txt:1: the value of A holds Hebrew letters, on which gettext's tools abort"},
+    };
+    for (const Case& c : cases) {
+        File("t.txt", c.table);
+        std::vector<std::string> args = {"po",    "export", "--source", "t.txt",
+                                         "t.txt", "-o",     "t.po"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c.told;
+        EXPECT_THAT(r.err, HasSubstr(c.told));
+        EXPECT_FALSE(fs::exists(dir / "t.po")) << c.told;
+    }
+}
+
+TEST_F(PoTools, Export_RefusesASourceDateEpochThatIsNoTimeOfFourDigitYears) {
+    File("t.txt", "A#x#\r\n");
+    struct Case {
+        const char* epoch;
+        int status;
+    };
+    for (const Case c : {Case{"253402300799", 0}, Case{"0", 0}, Case{"253402300800", 1},
+                         Case{"-1", 1}, Case{"12abc", 1}, Case{"99999999999999999999", 1}}) {
+        fs::remove(dir / "t.po");
+        const Result r = Tool("/usr/bin/env",
+                              {std::string("SOURCE_DATE_EPOCH=") + c.epoch, std::getenv("RESMERGE"),
+                               "po", "export", "--source", "t.txt", "t.txt", "-o", "t.po"});
+        EXPECT_EQ(r.status, c.status) << c.epoch << r.err;
+        EXPECT_EQ(fs::exists(dir / "t.po"), c.status == 0) << c.epoch;
+        if (c.status != 0) {
+            EXPECT_THAT(r.err, HasSubstr("SOURCE_DATE_EPOCH")) << c.epoch;
+        }
+    }
+    const Result last =
+        Tool("/usr/bin/env", {"SOURCE_DATE_EPOCH=253402300799", std::getenv("RESMERGE"), "po",
+                              "export", "--source", "t.txt", "t.txt", "-o", "-"});
+    EXPECT_THAT(last.out, HasSubstr("PO-Revision-Date: 9999-12-31 23:59+0000"));
+}
+
+TEST_F(PoTools, ImportWithEncoding_WritesTheTableInThatCodePage_RefusingALetterItLacks) {
+    const std::string header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=%s\\n\"\n\n";
+    const auto po = [&](const std::string& charset, const std::string& entries) {
+        std::string h = header;
+        h.replace(h.find("%s"), 2, charset);
+        return h + entries;
+    };
+    struct Case {
+        std::string po;
+        std::string encoding;
+        int status;
+        std::string result; // the table, or what is told
+    };
+    const std::vector<Case> cases = {
+        // What msgconv -t UTF-8 makes of a CP1251 export comes back in CP1251.
+        {po("UTF-8", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\"\n"), "CP1251",
+         0, "A#\xCF\xF0\xE8#\r\n"},
+        // SHIFT_JIS, through iconv, into CP932: the trail byte 0x5C stays.
+        {po("SHIFT_JIS", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"\x95\x5C\"\n"), "CP932", 0,
+         "A#\x95\x5C#\r\n"},
+        {po("UTF-8", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"ok\"\n\n"
+                     "msgctxt \"B\"\nmsgid \"x\"\nmsgstr \"\xE2\x82\xAC \xE4\xB8\x80\"\n"),
+         "CP1251", 1, "in.po:8: the value of B holds a letter that CP1251 lacks"},
+    };
+    for (const Case& c : cases) {
+        File("in.po", c.po);
+        File("t.txt", "OLD#x#\r\n");
+        const Result r = Run({"po", "import", "--encoding", c.encoding, "in.po", "-o", "t.txt"});
+        EXPECT_EQ(r.status, c.status) << c.result << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(ReadBytes(dir / "t.txt"), c.result);
+        } else {
+            EXPECT_THAT(r.err, HasSubstr(c.result));
+            EXPECT_EQ(ReadBytes(dir / "t.txt"), "OLD#x#\r\n");
+        }
+    }
+}
+
+} // namespace
