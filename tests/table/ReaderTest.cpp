@@ -146,7 +146,9 @@ TEST(Reader, Records_KnowTheOffsetsOfTheirBytes) {
     } cases[] = {
         {"CommentBlankAndCrLf", "/ c\r\n\r\n A#1#\r\n", {{8, 10, 12, true}, {14, 14, 14, false}}},
         {"BlanksBeforeValue_AreNotTheValue", "K# \r\n v#", {{0, 6, 8, true}, {8, 8, 8, false}}},
-        {"EmptyValue_StartsAtItsHash", "K##X#2#", {{0, 2, 3, true}, {3, 5, 7, true}, {7, 7, 7, false}}},
+        {"EmptyValue_StartsAtItsHash",
+         "K##X#2#",
+         {{0, 2, 3, true}, {3, 5, 7, true}, {7, 7, 7, false}}},
         {"CrInsideValue_IsCounted", "K#a\rb#", {{0, 2, 6, true}, {6, 6, 6, false}}},
         {"UnterminatedValue_EndsAtTheEnd", "K#abc", {{0, 2, 5, false}}},
         {"CtrlZ_EndsTheLastRecord", "K#ab\x1A#rest#", {{0, 2, 4, false}}},

@@ -1,0 +1,451 @@
+#include "merge3/Merge3.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace merge3 {
+
+namespace {
+
+using Index = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+using Values = std::vector<std::string_view>;
+
+Index IndexOf(const TableText& table) {
+    Index index;
+    index.reserve(table.records.size());
+    for (std::size_t i = 0; i < table.records.size(); ++i)
+        index[table.records[i].record.Key].push_back(i);
+    return index;
+}
+
+const std::vector<std::size_t>& RecordsOf(const Index& index, std::string_view key) {
+    static const std::vector<std::size_t> none;
+    const auto found = index.find(key);
+    return found == index.end() ? none : found->second;
+}
+
+Values ValuesOf(const TableText& table, const Index& index, std::string_view key) {
+    Values values;
+    for (const std::size_t i : RecordsOf(index, key))
+        values.push_back(table.records[i].record.Value);
+    return values;
+}
+
+enum class Outcome { KeepOurs, TakeTheirs, Conflict };
+
+// The rules, on the values of one key (none, one, or more than one).
+Outcome Decide(const Values& base, const Values& ours, const Values& theirs) {
+    if (ours == theirs)
+        return Outcome::KeepOurs;
+    // Which of two records of a key changed, or went, cannot be told.
+    if (base.size() > 1 || ours.size() > 1 || theirs.size() > 1)
+        return Outcome::Conflict;
+    if (ours == base)
+        return Outcome::TakeTheirs;
+    if (theirs == base)
+        return Outcome::KeepOurs;
+    return Outcome::Conflict;
+}
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// How a record sits on its lines. A record alone on its lines (blanks and
+// a comment of its own aside) is kept, removed and fenced as whole lines;
+// one that shares a line with another record, by its own bytes.
+struct Layout {
+    std::size_t lineStart; // the blanks before the key start here
+    bool startsLine;
+    std::size_t tail; // after its blanks and comment: a line end, the next record, or the end
+    bool endsLine;
+    std::size_t lineEnd; // after the line end that follows, if any
+};
+
+Layout LayoutOf(const TableText& table, const ResourceRecord& r) {
+    const std::string& b = table.bytes;
+    const std::size_t limit = table.inputEnd;
+    Layout l{};
+    l.lineStart = r.KeyOffset;
+    while (l.lineStart > 0 && IsBlank(b[l.lineStart - 1]))
+        --l.lineStart;
+    l.startsLine = l.lineStart == 0 || b[l.lineStart - 1] == '\n';
+    std::size_t p = r.EndOffset;
+    while (p < limit && (IsBlank(b[p]) || b[p] == '\r'))
+        ++p;
+    if (r.Closed && p < limit && b[p] == '/')
+        p = std::min(limit, b.find('\n', p));
+    l.tail = p;
+    l.endsLine = p >= limit || b[p] == '\n';
+    l.lineEnd = p < limit && b[p] == '\n' ? p + 1 : p;
+    return l;
+}
+
+std::string_view LineWithoutEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+bool IsCommentLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == '/';
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// The comment lines directly above a record (no blank line between), and
+// where the first of them starts.
+struct CommentBlock {
+    std::size_t start;
+    std::vector<std::string_view> lines; // without their line ends
+};
+
+CommentBlock CommentsAbove(const TableText& table, std::size_t i) {
+    const std::string_view b = table.bytes;
+    const Layout l = LayoutOf(table, table.records[i].record);
+    CommentBlock block{l.lineStart, {}};
+    if (!l.startsLine)
+        return block;
+    while (block.start > 0) {
+        const std::size_t lf = block.start - 1;
+        const std::size_t start = lf == 0 ? 0 : b.rfind('\n', lf - 1) + 1; // npos + 1 == 0
+        const std::string_view line = LineWithoutEnd(b.substr(start, lf - start));
+        if (start < table.records[i].previousEnd || !IsCommentLine(line))
+            break;
+        block.lines.insert(block.lines.begin(), line);
+        block.start = start;
+    }
+    return block;
+}
+
+// Where, from `pos` at the start of a line of OURS, blank lines and then
+// exactly `comments` end; npos when they do not stand there. A key THEIRS
+// adds under a comment both sides have goes under OURS's copy of it
+// instead of bringing a second one.
+std::size_t AfterSameComments(const TableText& ours, std::size_t pos,
+                              const std::vector<std::string_view>& comments) {
+    const std::string_view b(ours.bytes.data(), ours.inputEnd);
+    std::size_t matched = 0;
+    while (matched < comments.size()) {
+        const std::size_t lf = b.find('\n', pos);
+        if (lf == std::string_view::npos)
+            return std::string_view::npos;
+        const std::string_view line = LineWithoutEnd(b.substr(pos, lf - pos));
+        if (matched == 0 && IsBlankLine(line)) {
+            pos = lf + 1;
+            continue;
+        }
+        if (line != comments[matched])
+            return std::string_view::npos;
+        ++matched;
+        pos = lf + 1;
+    }
+    return pos;
+}
+
+// Bytes of another input in OURS's line ends.
+void AppendInLineEnds(std::string& out, std::string_view text, std::string_view eol) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n')
+            out.append(eol);
+        else
+            out.push_back(text[i]);
+    }
+}
+
+// A record of any input as it stands there, on lines of its own: its bytes
+// from the key to the closing "#" (which it gets if the input ended first).
+void AppendRecord(std::string& out, const TableText& table, std::size_t i, std::string_view eol) {
+    const ResourceRecord& r = table.records[i].record;
+    AppendInLineEnds(
+        out, std::string_view(table.bytes).substr(r.KeyOffset, r.EndOffset - r.KeyOffset), eol);
+    if (!r.Closed)
+        out.push_back('#');
+    out.append(eol);
+}
+
+enum class Action { Keep, Replace, Delete, Fence, MoveIntoFence };
+
+// What THEIRS brings in at one place of OURS: a record it adds, or the
+// conflict of a key OURS lacks.
+struct Insert {
+    std::size_t theirs;
+    bool conflict;
+};
+
+class Merger {
+public:
+    Merger(const TableText& base, const TableText& ours, const TableText& theirs,
+           const MergeOptions& options)
+        : base_(base), ours_(ours), theirs_(theirs), options_(options), baseIndex_(IndexOf(base)),
+          oursIndex_(IndexOf(ours)), theirsIndex_(IndexOf(theirs)),
+          eol_(LineEndOf(ours, theirs, base)) {}
+
+    MergeResult Run() {
+        Decide();
+        PlaceTheirs();
+        Write();
+        return std::move(result_);
+    }
+
+private:
+    void Decide() {
+        actions_.assign(ours_.records.size(), Action::Keep);
+        newValues_.resize(ours_.records.size());
+        std::unordered_set<std::string_view> seen;
+        const auto decideKey = [&](std::string_view key) {
+            if (!seen.insert(key).second)
+                return;
+            const Values o = ValuesOf(ours_, oursIndex_, key);
+            const Outcome outcome = merge3::Decide(ValuesOf(base_, baseIndex_, key), o,
+                                                   ValuesOf(theirs_, theirsIndex_, key));
+            outcomes_[key] = outcome;
+            if (o.empty() || outcome == Outcome::KeepOurs)
+                return;
+            const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, key);
+            if (outcome == Outcome::Conflict) {
+                actions_[mine[0]] = Action::Fence;
+                for (std::size_t k = 1; k < mine.size(); ++k)
+                    actions_[mine[k]] = Action::MoveIntoFence;
+                return;
+            }
+            const std::vector<std::size_t>& taken = RecordsOf(theirsIndex_, key);
+            if (taken.empty()) {
+                actions_[mine[0]] = Action::Delete;
+            } else {
+                actions_[mine[0]] = Action::Replace;
+                newValues_[mine[0]] = theirs_.records[taken[0]].record.Value;
+            }
+        };
+        for (const TableText* table : {&ours_, &theirs_, &base_})
+            for (const PlacedRecord& p : table->records)
+                decideKey(p.record.Key);
+    }
+
+    // Each key THEIRS brings goes after the record before it in THEIRS that
+    // OURS holds or that comes in itself: before the first record of OURS
+    // when none does.
+    void PlaceTheirs() {
+        long anchor = -1;
+        std::unordered_set<std::string_view> placed;
+        for (std::size_t j = 0; j < theirs_.records.size(); ++j) {
+            const std::string_view key = theirs_.records[j].record.Key;
+            const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, key);
+            if (!mine.empty()) {
+                anchor = static_cast<long>(mine[0]);
+                continue;
+            }
+            const Outcome outcome = outcomes_.at(key);
+            if (outcome == Outcome::KeepOurs || !placed.insert(key).second)
+                continue;
+            inserts_[anchor].push_back({j, outcome == Outcome::Conflict});
+        }
+    }
+
+    void CopyTo(std::size_t pos) {
+        if (pos > cursor_)
+            out_.append(ours_.bytes, cursor_, pos - cursor_);
+        cursor_ = std::max(cursor_, pos);
+    }
+
+    void StartLine() {
+        if (!out_.empty() && out_.back() != '\n')
+            out_.append(eol_);
+    }
+
+    void Marker(char c, const std::string& label) {
+        out_.append(static_cast<std::size_t>(std::max(options_.markerSize, 1)), c);
+        if (!label.empty())
+            out_.append(" ").append(label);
+        out_.append(eol_);
+    }
+
+    std::vector<HeldTwice> HeldTwiceOf(std::string_view key) const {
+        std::vector<HeldTwice> held;
+        const auto add = [&](Side side, const TableText& table, const Index& index) {
+            const std::vector<std::size_t>& records = RecordsOf(index, key);
+            if (records.size() < 2)
+                return;
+            HeldTwice h{side, {}};
+            for (const std::size_t i : records)
+                h.lines.push_back(table.records[i].record.KeyLine);
+            held.push_back(std::move(h));
+        };
+        add(Side::Ours, ours_, oursIndex_);
+        add(Side::Base, base_, baseIndex_);
+        add(Side::Theirs, theirs_, theirsIndex_);
+        return held;
+    }
+
+    // The fence from the base marker on: BASE's and THEIRS's records of the key.
+    void FenceRest(std::string_view key) {
+        Marker('|', options_.baseLabel);
+        for (const std::size_t i : RecordsOf(baseIndex_, key))
+            AppendRecord(out_, base_, i, eol_);
+        Marker('=', "");
+        for (const std::size_t i : RecordsOf(theirsIndex_, key))
+            AppendRecord(out_, theirs_, i, eol_);
+        Marker('>', options_.theirsLabel);
+    }
+
+    void Fence(std::size_t i) {
+        const ResourceRecord& r = ours_.records[i].record;
+        const Layout l = LayoutOf(ours_, r);
+        const bool whole = l.startsLine && l.endsLine;
+        CopyTo(whole ? l.lineStart : r.KeyOffset);
+        StartLine();
+        Marker('<', options_.oursLabel);
+        CopyTo(whole ? l.lineEnd : r.EndOffset);
+        if (!r.Closed)
+            out_.push_back('#');
+        StartLine();
+        const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, r.Key);
+        for (std::size_t k = 1; k < mine.size(); ++k)
+            AppendRecord(out_, ours_, mine[k], eol_);
+        FenceRest(r.Key);
+        if (!whole) {
+            // The marker ended the line: what followed the record on it
+            // starts the next one, and a bare line end is not doubled.
+            std::size_t q = r.EndOffset;
+            while (q < ours_.inputEnd && (IsBlank(ours_.bytes[q]) || ours_.bytes[q] == '\r'))
+                ++q;
+            if (q < ours_.inputEnd && ours_.bytes[q] == '\n')
+                cursor_ = q + 1;
+        }
+        result_.conflicts.push_back({r.Key, r.KeyLine, HeldTwiceOf(r.Key)});
+    }
+
+    void Remove(std::size_t i) {
+        const ResourceRecord& r = ours_.records[i].record;
+        const Layout l = LayoutOf(ours_, r);
+        if (l.startsLine && l.endsLine) {
+            CopyTo(l.lineStart);
+            cursor_ = std::max(cursor_, l.lineEnd);
+        } else {
+            CopyTo(l.endsLine ? l.lineStart : r.KeyOffset);
+            cursor_ = std::max(cursor_, l.tail);
+        }
+    }
+
+    std::size_t LineOfOurs(std::size_t pos) const {
+        return 1 + static_cast<std::size_t>(std::count(
+                       ours_.bytes.begin(), ours_.bytes.begin() + static_cast<long>(pos), '\n'));
+    }
+
+    // Writes what THEIRS brings at `pos` of OURS, which is at a line start
+    // when `atLineStart`.
+    void WriteInserts(const std::vector<Insert>& inserts, std::size_t pos, bool atLineStart) {
+        std::vector<std::string_view> firstComments;
+        if (!inserts.front().conflict)
+            firstComments = CommentsAbove(theirs_, inserts.front().theirs).lines;
+        if (atLineStart && !firstComments.empty()) {
+            const std::size_t after = AfterSameComments(ours_, pos, firstComments);
+            if (after != std::string_view::npos) {
+                pos = after;
+                firstComments.clear();
+            }
+        }
+        CopyTo(pos);
+        StartLine();
+        for (std::size_t n = 0; n < inserts.size(); ++n) {
+            const Insert& in = inserts[n];
+            const std::string_view key = theirs_.records[in.theirs].record.Key;
+            if (in.conflict) {
+                result_.conflicts.push_back({std::string(key), LineOfOurs(pos), HeldTwiceOf(key)});
+                Marker('<', options_.oursLabel);
+                FenceRest(key);
+                continue;
+            }
+            const std::vector<std::string_view> comments =
+                n == 0 ? firstComments : CommentsAbove(theirs_, in.theirs).lines;
+            for (const std::string_view line : comments)
+                out_.append(line).append(eol_);
+            AppendRecord(out_, theirs_, in.theirs, eol_);
+        }
+    }
+
+    void Write() {
+        out_.reserve(ours_.bytes.size() + ours_.bytes.size() / 8);
+        const auto startInserts = inserts_.find(-1);
+        if (startInserts != inserts_.end()) {
+            const std::size_t pos =
+                ours_.records.empty() ? ours_.inputEnd : CommentsAbove(ours_, 0).start;
+            WriteInserts(startInserts->second, pos, pos == 0 || ours_.bytes[pos - 1] == '\n');
+        }
+        for (std::size_t i = 0; i < ours_.records.size(); ++i) {
+            const ResourceRecord& r = ours_.records[i].record;
+            switch (actions_[i]) {
+            case Action::Keep:
+                break;
+            case Action::Replace:
+                CopyTo(r.ValueOffset);
+                AppendInLineEnds(out_, newValues_[i], eol_);
+                cursor_ = r.Closed ? r.EndOffset - 1 : r.EndOffset;
+                break;
+            case Action::Delete:
+            case Action::MoveIntoFence:
+                Remove(i);
+                break;
+            case Action::Fence:
+                Fence(i);
+                break;
+            }
+            const auto after = inserts_.find(static_cast<long>(i));
+            if (after == inserts_.end())
+                continue;
+            std::size_t pos = cursor_;
+            if (actions_[i] != Action::Fence) {
+                const Layout l = LayoutOf(ours_, r);
+                pos = l.endsLine ? l.lineEnd : r.EndOffset;
+                CopyTo(pos);
+                if (!r.Closed)
+                    out_.push_back('#');
+            }
+            WriteInserts(after->second, pos,
+                         pos > 0 && ours_.bytes[pos - 1] == '\n' && out_.back() == '\n');
+        }
+        CopyTo(ours_.bytes.size());
+        result_.bytes = std::move(out_);
+    }
+
+    const TableText& base_;
+    const TableText& ours_;
+    const TableText& theirs_;
+    const MergeOptions& options_;
+    const Index baseIndex_, oursIndex_, theirsIndex_;
+    const std::string eol_;
+
+    std::unordered_map<std::string_view, Outcome> outcomes_;
+    std::vector<Action> actions_;
+    std::vector<std::string_view> newValues_;
+    std::unordered_map<long, std::vector<Insert>> inserts_;
+
+    std::string out_;
+    std::size_t cursor_ = 0;
+    MergeResult result_;
+};
+
+} // namespace
+
+std::string LineEndOf(const TableText& ours, const TableText& theirs, const TableText& base) {
+    for (const TableText* table : {&ours, &theirs, &base}) {
+        const std::size_t lf = table->bytes.find('\n');
+        if (lf != std::string::npos)
+            return lf > 0 && table->bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+    }
+    return "\r\n";
+}
+
+MergeResult Merge(const TableText& base, const TableText& ours, const TableText& theirs,
+                  const MergeOptions& options) {
+    return Merger(base, ours, theirs, options).Run();
+}
+
+} // namespace merge3

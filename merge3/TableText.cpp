@@ -1,0 +1,106 @@
+#include "merge3/TableText.h"
+
+#include "table/SystemCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace merge3 {
+
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool ReadAll(int fd, std::string& bytes, std::string& error) {
+    bytes.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            error = SystemMessage(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace
+
+bool ReadTableFd(int fd, TableText& table, std::string& error) {
+    table = TableText();
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    if (!ReadAll(fd, table.bytes, error))
+        return false;
+    // The bytes are kept, the records come from the one reader: a second
+    // pass over the same descriptor, so both see the same file.
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    ResourceReader reader;
+    reader.OpenStream(fd);
+    std::size_t previousEnd = 0;
+    while (!reader.AtEnd()) {
+        ResourceRecord r = reader.ReadRecord();
+        const std::size_t end = r.EndOffset;
+        table.inputEnd = end;
+        if (!r.Key.empty())
+            table.records.push_back({std::move(r), previousEnd});
+        previousEnd = end;
+    }
+    if (reader.Failed()) {
+        error = reader.ErrorText();
+        return false;
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    if (!SameFile(before, after) || table.inputEnd > table.bytes.size() ||
+        static_cast<std::size_t>(after.st_size) != table.bytes.size()) {
+        error = "the file changed while it was being read";
+        return false;
+    }
+    return true;
+}
+
+bool ReadTableFile(const std::filesystem::path& file, TableText& table, std::string& error) {
+    struct stat info {};
+    const int fd = OpenRegularFile(file.c_str(), info, error);
+    if (fd < 0)
+        return false;
+    const bool ok = ReadTableFd(fd, table, error);
+    ::close(fd);
+    return ok;
+}
+
+bool TableFromBytes(std::string bytes, TableText& table, std::string& error) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    if (!file) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    const int fd = ::fileno(file.get());
+    if (const int failed = WriteAll(fd, bytes.data(), bytes.size())) {
+        error = SystemMessage(failed);
+        return false;
+    }
+    return ReadTableFd(fd, table, error);
+}
+
+} // namespace merge3
