@@ -1,50 +1,83 @@
 #include "merge3/Merge3.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace merge3 {
 
 namespace {
 
-using Index = std::unordered_map<std::string_view, std::vector<std::size_t>>;
-using Values = std::vector<std::string_view>;
+constexpr std::uint32_t None = UINT32_MAX;
 
-Index IndexOf(const TableText& table) {
-    Index index;
-    index.reserve(table.records.size());
-    for (std::size_t i = 0; i < table.records.size(); ++i)
-        index[table.records[i].record.Key].push_back(i);
-    return index;
-}
+// Where each key's records stand in one table: the first and last in a hash
+// map, the others chained, so that a table of distinct keys costs one node
+// a key and no list of its own (a list per key made merge3 of 10,000 keys
+// spend more time allocating than merging).
+class Index {
+public:
+    explicit Index(const TableText& table) : next_(table.records.size(), None) {
+        ends_.reserve(table.records.size());
+        for (std::uint32_t i = 0; i < table.records.size(); ++i) {
+            const auto [at, added] = ends_.try_emplace(table.records[i].record.Key, i, i);
+            if (!added) {
+                next_[at->second.second] = i;
+                at->second.second = i;
+            }
+        }
+    }
 
-const std::vector<std::size_t>& RecordsOf(const Index& index, std::string_view key) {
-    static const std::vector<std::size_t> none;
-    const auto found = index.find(key);
-    return found == index.end() ? none : found->second;
-}
+    // The first record of the key, or None.
+    std::uint32_t First(std::string_view key) const {
+        const auto found = ends_.find(key);
+        return found == ends_.end() ? None : found->second.first;
+    }
+    std::uint32_t Next(std::uint32_t i) const { return next_[i]; }
+    bool HeldTwice(std::string_view key) const {
+        const std::uint32_t first = First(key);
+        return first != None && next_[first] != None;
+    }
+    std::vector<std::size_t> All(std::string_view key) const {
+        std::vector<std::size_t> all;
+        for (std::uint32_t i = First(key); i != None; i = next_[i])
+            all.push_back(i);
+        return all;
+    }
 
-Values ValuesOf(const TableText& table, const Index& index, std::string_view key) {
-    Values values;
-    for (const std::size_t i : RecordsOf(index, key))
-        values.push_back(table.records[i].record.Value);
-    return values;
+private:
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> ends_;
+    std::vector<std::uint32_t> next_;
+};
+
+// One key's records in one table, for comparing its values with another's.
+struct KeyIn {
+    const TableText& table;
+    const Index& index;
+    std::uint32_t first;
+};
+
+bool SameValues(const KeyIn& a, const KeyIn& b) {
+    std::uint32_t i = a.first, j = b.first;
+    for (; i != None && j != None; i = a.index.Next(i), j = b.index.Next(j))
+        if (a.table.records[i].record.Value != b.table.records[j].record.Value)
+            return false;
+    return i == None && j == None;
 }
 
 enum class Outcome { KeepOurs, TakeTheirs, Conflict };
 
 // The rules, on the values of one key (none, one, or more than one).
-Outcome Decide(const Values& base, const Values& ours, const Values& theirs) {
-    if (ours == theirs)
+Outcome Decide(const KeyIn& base, const KeyIn& ours, const KeyIn& theirs) {
+    if (SameValues(ours, theirs))
         return Outcome::KeepOurs;
     // Which of two records of a key changed, or went, cannot be told.
-    if (base.size() > 1 || ours.size() > 1 || theirs.size() > 1)
-        return Outcome::Conflict;
-    if (ours == base)
+    for (const KeyIn* side : {&base, &ours, &theirs})
+        if (side->first != None && side->index.Next(side->first) != None)
+            return Outcome::Conflict;
+    if (SameValues(ours, base))
         return Outcome::TakeTheirs;
-    if (theirs == base)
+    if (SameValues(theirs, base))
         return Outcome::KeepOurs;
     return Outcome::Conflict;
 }
@@ -184,9 +217,8 @@ class Merger {
 public:
     Merger(const TableText& base, const TableText& ours, const TableText& theirs,
            const MergeOptions& options)
-        : base_(base), ours_(ours), theirs_(theirs), options_(options), baseIndex_(IndexOf(base)),
-          oursIndex_(IndexOf(ours)), theirsIndex_(IndexOf(theirs)),
-          eol_(LineEndOf(ours, theirs, base)) {}
+        : base_(base), ours_(ours), theirs_(theirs), options_(options), baseIndex_(base),
+          oursIndex_(ours), theirsIndex_(theirs), eol_(LineEndOf(ours, theirs, base)) {}
 
     MergeResult Run() {
         Decide();
@@ -196,37 +228,41 @@ public:
     }
 
 private:
+    // Only keys OURS or THEIRS holds can change anything: a key BASE alone
+    // holds is absent from both, and stays so.
     void Decide() {
         actions_.assign(ours_.records.size(), Action::Keep);
         newValues_.resize(ours_.records.size());
-        std::unordered_set<std::string_view> seen;
-        const auto decideKey = [&](std::string_view key) {
-            if (!seen.insert(key).second)
-                return;
-            const Values o = ValuesOf(ours_, oursIndex_, key);
-            const Outcome outcome = merge3::Decide(ValuesOf(base_, baseIndex_, key), o,
-                                                   ValuesOf(theirs_, theirsIndex_, key));
-            outcomes_[key] = outcome;
-            if (o.empty() || outcome == Outcome::KeepOurs)
-                return;
-            const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, key);
-            if (outcome == Outcome::Conflict) {
-                actions_[mine[0]] = Action::Fence;
-                for (std::size_t k = 1; k < mine.size(); ++k)
-                    actions_[mine[k]] = Action::MoveIntoFence;
-                return;
-            }
-            const std::vector<std::size_t>& taken = RecordsOf(theirsIndex_, key);
-            if (taken.empty()) {
-                actions_[mine[0]] = Action::Delete;
-            } else {
-                actions_[mine[0]] = Action::Replace;
-                newValues_[mine[0]] = theirs_.records[taken[0]].record.Value;
-            }
+        theirsOutcomes_.assign(theirs_.records.size(), Outcome::KeepOurs);
+        const auto decide = [&](std::string_view key, std::uint32_t mine) {
+            return merge3::Decide({base_, baseIndex_, baseIndex_.First(key)},
+                                  {ours_, oursIndex_, mine},
+                                  {theirs_, theirsIndex_, theirsIndex_.First(key)});
         };
-        for (const TableText* table : {&ours_, &theirs_, &base_})
-            for (const PlacedRecord& p : table->records)
-                decideKey(p.record.Key);
+        for (std::uint32_t i = 0; i < ours_.records.size(); ++i) {
+            const std::string_view key = ours_.records[i].record.Key;
+            if (oursIndex_.First(key) != i)
+                continue;
+            const Outcome outcome = decide(key, i);
+            if (outcome == Outcome::Conflict) {
+                actions_[i] = Action::Fence;
+                for (std::uint32_t k = oursIndex_.Next(i); k != None; k = oursIndex_.Next(k))
+                    actions_[k] = Action::MoveIntoFence;
+            } else if (outcome == Outcome::TakeTheirs) {
+                const std::uint32_t taken = theirsIndex_.First(key);
+                if (taken == None) {
+                    actions_[i] = Action::Delete;
+                } else {
+                    actions_[i] = Action::Replace;
+                    newValues_[i] = theirs_.records[taken].record.Value;
+                }
+            }
+        }
+        for (std::uint32_t j = 0; j < theirs_.records.size(); ++j) {
+            const std::string_view key = theirs_.records[j].record.Key;
+            if (theirsIndex_.First(key) == j && oursIndex_.First(key) == None)
+                theirsOutcomes_[j] = decide(key, None);
+        }
     }
 
     // Each key THEIRS brings goes after the record before it in THEIRS that
@@ -234,16 +270,15 @@ private:
     // when none does.
     void PlaceTheirs() {
         long anchor = -1;
-        std::unordered_set<std::string_view> placed;
-        for (std::size_t j = 0; j < theirs_.records.size(); ++j) {
+        for (std::uint32_t j = 0; j < theirs_.records.size(); ++j) {
             const std::string_view key = theirs_.records[j].record.Key;
-            const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, key);
-            if (!mine.empty()) {
-                anchor = static_cast<long>(mine[0]);
+            const std::uint32_t mine = oursIndex_.First(key);
+            if (mine != None) {
+                anchor = static_cast<long>(mine);
                 continue;
             }
-            const Outcome outcome = outcomes_.at(key);
-            if (outcome == Outcome::KeepOurs || !placed.insert(key).second)
+            const Outcome outcome = theirsOutcomes_[j];
+            if (theirsIndex_.First(key) != j || outcome == Outcome::KeepOurs)
                 continue;
             inserts_[anchor].push_back({j, outcome == Outcome::Conflict});
         }
@@ -270,7 +305,7 @@ private:
     std::vector<HeldTwice> HeldTwiceOf(std::string_view key) const {
         std::vector<HeldTwice> held;
         const auto add = [&](Side side, const TableText& table, const Index& index) {
-            const std::vector<std::size_t>& records = RecordsOf(index, key);
+            const std::vector<std::size_t> records = index.All(key);
             if (records.size() < 2)
                 return;
             HeldTwice h{side, {}};
@@ -287,10 +322,10 @@ private:
     // The fence from the base marker on: BASE's and THEIRS's records of the key.
     void FenceRest(std::string_view key) {
         Marker('|', options_.baseLabel);
-        for (const std::size_t i : RecordsOf(baseIndex_, key))
+        for (const std::size_t i : baseIndex_.All(key))
             AppendRecord(out_, base_, i, eol_);
         Marker('=', "");
-        for (const std::size_t i : RecordsOf(theirsIndex_, key))
+        for (const std::size_t i : theirsIndex_.All(key))
             AppendRecord(out_, theirs_, i, eol_);
         Marker('>', options_.theirsLabel);
     }
@@ -306,7 +341,7 @@ private:
         if (!r.Closed)
             out_.push_back('#');
         StartLine();
-        const std::vector<std::size_t>& mine = RecordsOf(oursIndex_, r.Key);
+        const std::vector<std::size_t> mine = oursIndex_.All(r.Key);
         for (std::size_t k = 1; k < mine.size(); ++k)
             AppendRecord(out_, ours_, mine[k], eol_);
         FenceRest(r.Key);
@@ -422,7 +457,7 @@ private:
     const Index baseIndex_, oursIndex_, theirsIndex_;
     const std::string eol_;
 
-    std::unordered_map<std::string_view, Outcome> outcomes_;
+    std::vector<Outcome> theirsOutcomes_; // at the first record of a key OURS lacks
     std::vector<Action> actions_;
     std::vector<std::string_view> newValues_;
     std::unordered_map<long, std::vector<Insert>> inserts_;

@@ -2,6 +2,7 @@
 
 #include "table/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,18 +20,24 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool ReadAll(int fd, std::string& bytes, std::string& error) {
-    bytes.clear();
-    char buffer[64 * 1024];
+// Reads straight into the string, sized once from the file's size: a
+// string grown by appending copies and touches every page twice.
+bool ReadAll(int fd, std::size_t size, std::string& bytes, std::string& error) {
+    bytes.resize(size);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+        if (have == bytes.size())
+            bytes.resize(bytes.size() + 64 * 1024);
+        const ssize_t n = ReadSome(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0) {
             error = SystemMessage(errno);
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            bytes.resize(have);
             return true;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        have += static_cast<std::size_t>(n);
     }
 }
 
@@ -43,8 +50,11 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
         error = SystemMessage(errno);
         return false;
     }
-    if (!ReadAll(fd, table.bytes, error))
+    if (!ReadAll(fd, static_cast<std::size_t>(before.st_size), table.bytes, error))
         return false;
+    // About one record a line: a vector grown step by step would copy them.
+    table.records.reserve(
+        static_cast<std::size_t>(std::count(table.bytes.begin(), table.bytes.end(), '\n')) + 1);
     // The bytes are kept, the records come from the one reader: a second
     // pass over the same descriptor, so both see the same file.
     if (::lseek(fd, 0, SEEK_SET) < 0) {
