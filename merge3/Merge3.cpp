@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,33 +12,33 @@ namespace {
 
 constexpr std::uint32_t None = UINT32_MAX;
 
-// Where each key's records stand in one table: the first and last in a hash
-// map, the others chained, so that a table of distinct keys costs one node
-// a key and no list of its own (a list per key made merge3 of 10,000 keys
-// spend more time allocating than merging).
+// Where each key's records stand in one table: the first in a hash table
+// of record numbers (open addressing), the others chained from it. A node
+// or a list per key made merge3 of 10,000 keys spend its time in page
+// faults: this takes 4 bytes a slot and 4 a record.
 class Index {
 public:
-    explicit Index(const TableText& table) : next_(table.records.size(), None) {
-        ends_.reserve(table.records.size());
+    explicit Index(const TableText& table) : table_(table), next_(table.records.size(), None) {
+        std::size_t size = 16;
+        while (size < 2 * table.records.size())
+            size *= 2;
+        slots_.assign(size, None);
         for (std::uint32_t i = 0; i < table.records.size(); ++i) {
-            const auto [at, added] = ends_.try_emplace(table.records[i].record.Key, i, i);
-            if (!added) {
-                next_[at->second.second] = i;
-                at->second.second = i;
+            std::uint32_t& slot = slots_[SlotOf(table.Key(i))];
+            if (slot == None) {
+                slot = i;
+                continue;
             }
+            std::uint32_t last = slot; // a key held twice: rare, so walked
+            while (next_[last] != None)
+                last = next_[last];
+            next_[last] = i;
         }
     }
 
     // The first record of the key, or None.
-    std::uint32_t First(std::string_view key) const {
-        const auto found = ends_.find(key);
-        return found == ends_.end() ? None : found->second.first;
-    }
+    std::uint32_t First(std::string_view key) const { return slots_[SlotOf(key)]; }
     std::uint32_t Next(std::uint32_t i) const { return next_[i]; }
-    bool HeldTwice(std::string_view key) const {
-        const std::uint32_t first = First(key);
-        return first != None && next_[first] != None;
-    }
     std::vector<std::size_t> All(std::string_view key) const {
         std::vector<std::size_t> all;
         for (std::uint32_t i = First(key); i != None; i = next_[i])
@@ -46,7 +47,17 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> ends_;
+    // The slot of the key, or the empty one where it would go.
+    std::size_t SlotOf(std::string_view key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>()(key) & mask;
+        while (slots_[at] != None && table_.Key(slots_[at]) != key)
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    const TableText& table_;
+    std::vector<std::uint32_t> slots_;
     std::vector<std::uint32_t> next_;
 };
 
@@ -60,7 +71,7 @@ struct KeyIn {
 bool SameValues(const KeyIn& a, const KeyIn& b) {
     std::uint32_t i = a.first, j = b.first;
     for (; i != None && j != None; i = a.index.Next(i), j = b.index.Next(j))
-        if (a.table.records[i].record.Value != b.table.records[j].record.Value)
+        if (a.table.Value(i) != b.table.Value(j))
             return false;
     return i == None && j == None;
 }
@@ -97,7 +108,7 @@ struct Layout {
     std::size_t lineEnd; // after the line end that follows, if any
 };
 
-Layout LayoutOf(const TableText& table, const ResourceRecord& r) {
+Layout LayoutOf(const TableText& table, const PlacedRecord& r) {
     const std::string& b = table.bytes;
     const std::size_t limit = table.inputEnd;
     Layout l{};
@@ -140,7 +151,7 @@ struct CommentBlock {
 
 CommentBlock CommentsAbove(const TableText& table, std::size_t i) {
     const std::string_view b = table.bytes;
-    const Layout l = LayoutOf(table, table.records[i].record);
+    const Layout l = LayoutOf(table, table.records[i]);
     CommentBlock block{l.lineStart, {}};
     if (!l.startsLine)
         return block;
@@ -196,7 +207,7 @@ void AppendInLineEnds(std::string& out, std::string_view text, std::string_view 
 // A record of any input as it stands there, on lines of its own: its bytes
 // from the key to the closing "#" (which it gets if the input ended first).
 void AppendRecord(std::string& out, const TableText& table, std::size_t i, std::string_view eol) {
-    const ResourceRecord& r = table.records[i].record;
+    const PlacedRecord& r = table.records[i];
     AppendInLineEnds(
         out, std::string_view(table.bytes).substr(r.KeyOffset, r.EndOffset - r.KeyOffset), eol);
     if (!r.Closed)
@@ -240,7 +251,7 @@ private:
                                   {theirs_, theirsIndex_, theirsIndex_.First(key)});
         };
         for (std::uint32_t i = 0; i < ours_.records.size(); ++i) {
-            const std::string_view key = ours_.records[i].record.Key;
+            const std::string_view key = ours_.Key(i);
             if (oursIndex_.First(key) != i)
                 continue;
             const Outcome outcome = decide(key, i);
@@ -254,12 +265,12 @@ private:
                     actions_[i] = Action::Delete;
                 } else {
                     actions_[i] = Action::Replace;
-                    newValues_[i] = theirs_.records[taken].record.Value;
+                    newValues_[i] = theirs_.Value(taken);
                 }
             }
         }
         for (std::uint32_t j = 0; j < theirs_.records.size(); ++j) {
-            const std::string_view key = theirs_.records[j].record.Key;
+            const std::string_view key = theirs_.Key(j);
             if (theirsIndex_.First(key) == j && oursIndex_.First(key) == None)
                 theirsOutcomes_[j] = decide(key, None);
         }
@@ -271,7 +282,7 @@ private:
     void PlaceTheirs() {
         long anchor = -1;
         for (std::uint32_t j = 0; j < theirs_.records.size(); ++j) {
-            const std::string_view key = theirs_.records[j].record.Key;
+            const std::string_view key = theirs_.Key(j);
             const std::uint32_t mine = oursIndex_.First(key);
             if (mine != None) {
                 anchor = static_cast<long>(mine);
@@ -310,7 +321,7 @@ private:
                 return;
             HeldTwice h{side, {}};
             for (const std::size_t i : records)
-                h.lines.push_back(table.records[i].record.KeyLine);
+                h.lines.push_back(table.records[i].KeyLine);
             held.push_back(std::move(h));
         };
         add(Side::Ours, ours_, oursIndex_);
@@ -331,7 +342,7 @@ private:
     }
 
     void Fence(std::size_t i) {
-        const ResourceRecord& r = ours_.records[i].record;
+        const PlacedRecord& r = ours_.records[i];
         const Layout l = LayoutOf(ours_, r);
         const bool whole = l.startsLine && l.endsLine;
         CopyTo(whole ? l.lineStart : r.KeyOffset);
@@ -341,10 +352,11 @@ private:
         if (!r.Closed)
             out_.push_back('#');
         StartLine();
-        const std::vector<std::size_t> mine = oursIndex_.All(r.Key);
+        const std::string_view key = ours_.Key(i);
+        const std::vector<std::size_t> mine = oursIndex_.All(key);
         for (std::size_t k = 1; k < mine.size(); ++k)
             AppendRecord(out_, ours_, mine[k], eol_);
-        FenceRest(r.Key);
+        FenceRest(key);
         if (!whole) {
             // The marker ended the line: what followed the record on it
             // starts the next one, and a bare line end is not doubled.
@@ -354,11 +366,11 @@ private:
             if (q < ours_.inputEnd && ours_.bytes[q] == '\n')
                 cursor_ = q + 1;
         }
-        result_.conflicts.push_back({r.Key, r.KeyLine, HeldTwiceOf(r.Key)});
+        result_.conflicts.push_back({std::string(key), r.KeyLine, HeldTwiceOf(key)});
     }
 
     void Remove(std::size_t i) {
-        const ResourceRecord& r = ours_.records[i].record;
+        const PlacedRecord& r = ours_.records[i];
         const Layout l = LayoutOf(ours_, r);
         if (l.startsLine && l.endsLine) {
             CopyTo(l.lineStart);
@@ -391,7 +403,7 @@ private:
         StartLine();
         for (std::size_t n = 0; n < inserts.size(); ++n) {
             const Insert& in = inserts[n];
-            const std::string_view key = theirs_.records[in.theirs].record.Key;
+            const std::string_view key = theirs_.Key(in.theirs);
             if (in.conflict) {
                 result_.conflicts.push_back({std::string(key), LineOfOurs(pos), HeldTwiceOf(key)});
                 Marker('<', options_.oursLabel);
@@ -415,7 +427,7 @@ private:
             WriteInserts(startInserts->second, pos, pos == 0 || ours_.bytes[pos - 1] == '\n');
         }
         for (std::size_t i = 0; i < ours_.records.size(); ++i) {
-            const ResourceRecord& r = ours_.records[i].record;
+            const PlacedRecord& r = ours_.records[i];
             switch (actions_[i]) {
             case Action::Keep:
                 break;

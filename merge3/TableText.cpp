@@ -55,6 +55,11 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
     // About one record a line: a vector grown step by step would copy them.
     table.records.reserve(
         static_cast<std::size_t>(std::count(table.bytes.begin(), table.bytes.end(), '\n')) + 1);
+    // Places in the bytes are kept in 32 bits.
+    if (before.st_size >= INT32_MAX) {
+        error = SystemMessage(EFBIG);
+        return false;
+    }
     // The bytes are kept, the records come from the one reader: a second
     // pass over the same descriptor, so both see the same file.
     if (::lseek(fd, 0, SEEK_SET) < 0) {
@@ -64,13 +69,32 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
     ResourceReader reader;
     reader.OpenStream(fd);
     std::size_t previousEnd = 0;
+    // A field is taken where it stands unless reading dropped a CR from it.
+    const auto place = [&](const std::string& field, std::size_t at, std::uint32_t& where,
+                           std::uint32_t& length, bool& owned) {
+        length = static_cast<std::uint32_t>(field.size());
+        owned = table.bytes.compare(at, field.size(), field) != 0;
+        if (owned) {
+            at = table.owned.size();
+            table.owned += field;
+        }
+        where = static_cast<std::uint32_t>(at);
+    };
     while (!reader.AtEnd()) {
-        ResourceRecord r = reader.ReadRecord();
-        const std::size_t end = r.EndOffset;
-        table.inputEnd = end;
-        if (!r.Key.empty())
-            table.records.push_back({std::move(r), previousEnd});
-        previousEnd = end;
+        const ResourceRecord r = reader.ReadRecord();
+        table.inputEnd = r.EndOffset;
+        if (!r.Key.empty()) {
+            PlacedRecord& p = table.records.emplace_back();
+            p.KeyLine = static_cast<std::uint32_t>(r.KeyLine);
+            p.KeyOffset = static_cast<std::uint32_t>(r.KeyOffset);
+            p.ValueOffset = static_cast<std::uint32_t>(r.ValueOffset);
+            p.EndOffset = static_cast<std::uint32_t>(r.EndOffset);
+            p.Closed = r.Closed;
+            p.previousEnd = static_cast<std::uint32_t>(previousEnd);
+            place(r.Key, r.KeyOffset, p.keyAt, p.keyLength, p.keyOwned);
+            place(r.Value, r.ValueOffset, p.valueAt, p.valueLength, p.valueOwned);
+        }
+        previousEnd = r.EndOffset;
     }
     if (reader.Failed()) {
         error = reader.ErrorText();

@@ -197,8 +197,9 @@ merge3::TableText Table(const std::string& bytes) {
 
 Records Read(const std::string& bytes) {
     Records records;
-    for (const merge3::PlacedRecord& p : Table(bytes).records)
-        records.emplace_back(p.record.Key, p.record.Value);
+    const merge3::TableText table = Table(bytes);
+    for (std::size_t i = 0; i < table.records.size(); ++i)
+        records.emplace_back(table.Key(i), table.Value(i));
     return records;
 }
 
