@@ -13,6 +13,9 @@ int Status(const Options& options);
 int Update(const Options& options);
 int PoExport(const Options& options);
 int PoImport(const Options& options);
+int Merge3(const Options& options);
+int MergeDriver(const Options& options);
+int GitResolve(const Options& options);
 
 namespace {
 
@@ -153,6 +156,75 @@ constexpr std::array CommandTable = {
         .operands = {1, 1, "one FILE.po"},
         .needsOutput = true,
     },
+    CommandInfo{
+        .name = "merge3",
+        .usage = "BASE OURS THEIRS -o OUT",
+        .summary = "Merge two tables changed from a common BASE, key by key, keeping OURS's "
+                   "bytes where nothing changed and marking conflicts as git does.",
+        .description =
+            "For each key, with its value in BASE, OURS and THEIRS (absent counts as a "
+            "value): the same in OURS and THEIRS gives that; unchanged in OURS since BASE "
+            "gives THEIRS's (a change, an addition or a deletion); unchanged in THEIRS gives "
+            "OURS's; anything else is a conflict, and so is a key an input holds twice "
+            "unless OURS and THEIRS hold the same records of it.\n\n"
+            "OUT is OURS where nothing changed: its comments, blank lines, line ends, order "
+            "and records. A changed value replaces only that value, a deleted record takes "
+            "only its own line, and a key THEIRS adds comes right after the record before it "
+            "in THEIRS, with the comment lines directly above it there.\n\n"
+            "Each conflict is written around its record alone as git writes one: "
+            "<<<<<<< OURS, OURS's record, ||||||| BASE, BASE's record, =======, THEIRS's "
+            "record, >>>>>>> THEIRS (the labels of -L, else the file names), and told on "
+            "standard error as OURS:LINE: conflict: KEY. A table holding a line that "
+            "starts a conflict marker is not merged.\n\n"
+            "Exit status: 0 for a clean merge, 1 when conflicts remain in OUT, 2 on trouble "
+            "(an input unreadable or holding conflict markers; OUT is not written).",
+        .examples = "resmerge merge3 base.txt mine.txt yours.txt -o merged.txt\n"
+                    "resmerge merge3 -L mine -L base -L yours base.txt mine.txt yours.txt -o -\n",
+        .run = Merge3,
+        .operands = {3, 3, "three files: BASE, OURS and THEIRS"},
+        .needsOutput = true,
+    },
+    CommandInfo{
+        .name = "merge-driver",
+        .usage = "BASE OURS THEIRS [SIZE [PATH]]",
+        .summary = "Be git's merge driver for tables: merge3 into OURS, as git calls it with "
+                   "%O %A %B %L %P.",
+        .description =
+            "Merges as merge3 does and writes the result into OURS (git's %A) with the "
+            "same care as every save; SIZE is git's marker size (%L), PATH the table's name "
+            "(%P) for the messages, and the labels are ours, base and theirs. Exit status 0 "
+            "for a clean merge, 1 when conflicts remain, as git expects. A table that holds "
+            "conflict markers already (committed unresolved) is merged by lines with git "
+            "merge-file instead, with the same labels and marker size, and the reason is "
+            "told.\n\n"
+            "Set it up in a repository with:\n\n"
+            "git config merge.resmerge.name 'resource tables by key'\n\n"
+            "git config merge.resmerge.driver 'resmerge merge-driver %O %A %B %L %P'\n\n"
+            "echo '*.txt merge=resmerge' >> .git/info/attributes\n\n"
+            "The attribute line may go into a committed .gitattributes instead, but a clone "
+            "without the driver configured then falls back to git's line merge.",
+        .examples = "git config merge.resmerge.driver 'resmerge merge-driver %O %A %B %L %P'\n",
+        .run = MergeDriver,
+        .operands = {3, 5, "BASE, OURS and THEIRS, then SIZE and PATH if given"},
+    },
+    CommandInfo{
+        .name = "git-resolve",
+        .usage = "FILE...",
+        .summary = "Merge by key again the tables git left conflicted by lines, from the three "
+                   "stages of git's index.",
+        .description =
+            "For each FILE that git left conflicted (a merge or rebase without the driver, "
+            "a merge on a web page), takes BASE, OURS and THEIRS from git's index (stages "
+            "1, 2 and 3; a missing stage is an empty table), merges them as merge3 does and "
+            "writes the result into FILE in the work tree, telling each conflict left as "
+            "FILE:LINE: conflict: KEY. With --add, runs git add on each FILE that resolved "
+            "cleanly.\n\n"
+            "Exit status: 0 when every FILE resolved, 1 when conflicts remain, 2 on "
+            "trouble.",
+        .examples = "resmerge git-resolve --add fr.txt de.txt\n",
+        .run = GitResolve,
+        .operands = {1, AnyNumber, "at least one FILE"},
+    },
 };
 
 // The rows of an option stand together, the rows for one command in the order
@@ -187,6 +259,10 @@ constexpr std::array OptionTable = {
                &Options::output},
     OptionInfo{'o', "output", "OUT", "update",
                "The file to write, which may be TABLE itself; \"-\" writes the table to "
+               "standard output.",
+               &Options::output},
+    OptionInfo{'o', "output", "OUT", "merge3",
+               "The file to write, which may be OURS itself; \"-\" writes the result to "
                "standard output.",
                &Options::output},
     OptionInfo{'o', "output", "FILE.po", "po export",
@@ -228,6 +304,18 @@ constexpr std::array OptionTable = {
     OptionInfo{'\0', "json", "", "status",
                "Print the counts as one JSON list (see JSON OUTPUT in resmerge(1)).", nullptr,
                &Options::json},
+    OptionInfo{'L', "label", "LABEL", "merge3|merge-driver|git-resolve",
+               "A label of the conflict markers, as git merge-file takes them: the first "
+               "for OURS, the second for BASE, the third for THEIRS.",
+               nullptr, nullptr, Verbosity::Normal, &Options::labels},
+    OptionInfo{'\0', "marker-size", "N", "merge3|git-resolve",
+               "The length of the conflict markers; git's 7 by default.", &Options::markerSize},
+    OptionInfo{'\0', "marker-size", "N", "merge-driver",
+               "The length of the conflict markers when SIZE is not given; git's 7 by "
+               "default.",
+               &Options::markerSize},
+    OptionInfo{'\0', "add", "", "git-resolve", "Run git add on each FILE that resolved cleanly.",
+               nullptr, &Options::add},
     OptionInfo{'q', "quiet", "", BeforeCommand,
                "Say less (see the options of each command); -q and -v exclude each other.", nullptr,
                nullptr, Verbosity::Quiet},
@@ -236,7 +324,7 @@ constexpr std::array OptionTable = {
     OptionInfo{'q', "quiet", "", "check",
                "Leave the notes out; findings and errors are still printed.", nullptr, nullptr,
                Verbosity::Quiet},
-    OptionInfo{'q', "quiet", "", "diff|status",
+    OptionInfo{'q', "quiet", "", "diff|status|merge3|merge-driver|git-resolve",
                "Changes nothing: the command prints the same either way.", nullptr, nullptr,
                Verbosity::Quiet},
     OptionInfo{'q', "quiet", "", "po export",
@@ -252,7 +340,7 @@ constexpr std::array OptionTable = {
                "Also count the records of each file and name its encoding, on standard "
                "error.",
                nullptr, nullptr, Verbosity::Verbose},
-    OptionInfo{'v', "verbose", "", "diff|po export|po import",
+    OptionInfo{'v', "verbose", "", "diff|po export|po import|merge3|merge-driver|git-resolve",
                "Changes nothing: the command prints the same either way.", nullptr, nullptr,
                Verbosity::Verbose},
     OptionInfo{'v', "verbose", "", "status",

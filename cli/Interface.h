@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace resmerge {
 
@@ -57,6 +58,8 @@ struct OptionInfo {
     std::string Options::*text = nullptr;
     bool Options::*flag = nullptr;
     Verbosity verbosity = Verbosity::Normal;
+    // An option given more than once, each value kept in order.
+    std::vector<std::string> Options::*list = nullptr;
 };
 
 // What the program's help says around its commands and options.

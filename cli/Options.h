@@ -36,6 +36,11 @@ struct Options {
     bool failOnMissing = false;
     std::string language; // empty: from the table's name
     std::string encoding; // empty: the table's
+
+    // The three-way merges.
+    std::vector<std::string> labels; // -L, each time: OURS, BASE, THEIRS
+    std::string markerSize;          // empty: git's 7
+    bool add = false;                // git-resolve: git add what resolved cleanly
 };
 
 // A command line that asks for something impossible; the command's help is

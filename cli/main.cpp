@@ -47,7 +47,9 @@ const OptionInfo* FindOptionWithValue(const std::string& arg, std::string_view c
 
 void Apply(const OptionInfo& option, const std::string& value, Options& line,
            std::optional<Verbosity>& verbosity) {
-    if (option.text) {
+    if (option.list) {
+        (line.*option.list).push_back(value);
+    } else if (option.text) {
         line.*option.text = value;
     } else if (option.flag) {
         line.*option.flag = true;

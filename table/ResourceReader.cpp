@@ -40,6 +40,7 @@ void ResourceReader::Reset() {
     ctrlZLine_ = 0;
     bytesAfterCtrlZ_ = false;
     bytesRead_ = 0;
+    endOffset_ = 0;
     if (!buffer_)
         buffer_ = std::make_unique<unsigned char[]>(BufferSize);
 }
@@ -79,6 +80,7 @@ void ResourceReader::Close() {
 }
 
 void ResourceReader::EndInput(std::size_t pos) {
+    endOffset_ = bytesRead_ - len_ + pos;
     utf8_.Feed({reinterpret_cast<const char*>(buffer_.get()), pos});
     utf8_.Finish();
     inputEnded_ = true;
@@ -203,14 +205,21 @@ void ResourceReader::SkipComment() {
 
 template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
     std::string& field = IsValue ? record.Value : record.Key;
+    std::size_t& start = IsValue ? record.ValueOffset : record.KeyOffset;
     // Until the field holds a byte, blanks and line ends are skipped and, where
     // a key would start, "/" opens a comment.
     for (;;) {
-        if (atEnd_)
+        const int c = atEnd_ ? -1 : NextByte();
+        if (c < 0) {
+            start = record.EndOffset = endOffset_;
             return;
-        const int c = NextByte();
-        if (c < 0 || c == Hash)
+        }
+        if (c == Hash) {
+            start = Offset() - 1;
+            record.EndOffset = Offset();
+            record.Closed = IsValue;
             return;
+        }
         if (IsLeadingBlank(c))
             continue;
         if (!IsValue && c == record_format::CommentStart) {
@@ -220,6 +229,7 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         // The byte just read is still in the buffer and is no stop byte:
         // step back so the run below takes it with the bytes after it.
         --pos_;
+        start = Offset();
         if (!IsValue)
             record.KeyLine = line_;
         break;
@@ -234,6 +244,7 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         pos_ = static_cast<std::size_t>(stop - begin);
         if (stop == end) {
             if (!Refill()) {
+                record.EndOffset = endOffset_;
                 atEnd_ = true;
                 return;
             }
@@ -246,9 +257,13 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         }
         if (*stop == CtrlZ) {
             EndInputAtCtrlZ(pos_ - 1);
+            record.EndOffset = endOffset_;
             atEnd_ = true;
+            return;
         }
-        return; // "#" or Ctrl-Z
+        record.EndOffset = Offset();
+        record.Closed = IsValue;
+        return; // "#"
     }
 }
 

@@ -20,6 +20,15 @@ struct ResourceRecord {
     // the file shows. 0 for none.
     std::size_t LoneCrLine = 0;
     bool LoneCrInKey = false;
+    // Where the record's bytes stand in the file, CRs counted, so that a
+    // tool can keep or replace them exactly: the key's first byte (for an
+    // empty key, where it ended), the value's first byte (for an empty value,
+    // its closing "#"), and the byte after the closing "#", or where the
+    // input ended when none closes it (Closed false).
+    std::size_t KeyOffset = 0;
+    std::size_t ValueOffset = 0;
+    std::size_t EndOffset = 0;
+    bool Closed = false;
 };
 
 // Reads records of "KEY#value#" with "/" comment lines. The file is opened in
@@ -62,6 +71,8 @@ public:
     bool BytesAfterCtrlZ() const { return bytesAfterCtrlZ_; }
 
 private:
+    // The offset in the file of the byte at pos_.
+    std::size_t Offset() const { return bytesRead_ - len_ + pos_; }
     int NextByte();
     int NextByteSlow();
     bool Refill();
@@ -81,6 +92,7 @@ private:
     bool stream_ = false; // fd_ is not ours: OpenStream
     struct stat atOpen_ {};
     std::size_t bytesRead_ = 0;
+    std::size_t endOffset_ = 0; // where the input ended, once it has
     std::unique_ptr<unsigned char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

@@ -15,12 +15,13 @@ APP_PACKAGES=(
 PACKAGING_PACKAGES=(dpkg-dev debhelper file lintian appstream desktop-file-utils)
 
 # ... and to build, test and package everything (gettext: msgfmt and msgcat
-# check the PO files resmerge writes).
+# check the PO files resmerge writes; git: the merges by key run in real
+# repositories).
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth xdotool x11-utils libxcb1-dev strace
-    gettext
+    gettext git
     "${PACKAGING_PACKAGES[@]}"
 )
 

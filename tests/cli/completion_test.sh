@@ -26,7 +26,10 @@ expect() { # expected-reply word...
         failed=1
     fi
 }
-expect "merge" me
+expect "merge merge3 merge-driver" me
+expect "merge-driver" merge-
+expect "--label" merge3 --la
+expect "--add" git-resolve --ad
 expect "check" -q ch
 expect "--dry-run" merge --dr
 expect "--json" check --j

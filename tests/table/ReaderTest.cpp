@@ -113,6 +113,68 @@ TEST(Reader, LongFieldsAcrossBufferBoundaries_ComeBackWhole) {
     EXPECT_EQ(ReadBytes(key + "#" + withCr + "#"), (Records{{key, value}, {"", ""}}));
 }
 
+// Where each record's bytes stand, as a tool that keeps or replaces them
+// exactly needs it: key, value, end, and whether a "#" closed the value.
+struct Span {
+    std::size_t key, value, end;
+    bool closed;
+    bool operator==(const Span&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Span& s) {
+    return out << "{" << s.key << ", " << s.value << ", " << s.end << (s.closed ? ", #}" : "}");
+}
+
+std::vector<Span> SpansOf(const std::string& bytes) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", bytes);
+    ResourceReader reader;
+    EXPECT_TRUE(reader.Open(dir / "in.txt"));
+    std::vector<Span> spans;
+    while (!reader.AtEnd()) {
+        const ResourceRecord r = reader.ReadRecord();
+        spans.push_back({r.KeyOffset, r.ValueOffset, r.EndOffset, r.Closed});
+    }
+    return spans;
+}
+
+TEST(Reader, Records_KnowTheOffsetsOfTheirBytes) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<Span> expected;
+    } cases[] = {
+        {"CommentBlankAndCrLf", "/ c\r\n\r\n A#1#\r\n", {{8, 10, 12, true}, {14, 14, 14, false}}},
+        {"BlanksBeforeValue_AreNotTheValue", "K# \r\n v#", {{0, 6, 8, true}, {8, 8, 8, false}}},
+        {"EmptyValue_StartsAtItsHash",
+         "K##X#2#",
+         {{0, 2, 3, true}, {3, 5, 7, true}, {7, 7, 7, false}}},
+        {"CrInsideValue_IsCounted", "K#a\rb#", {{0, 2, 6, true}, {6, 6, 6, false}}},
+        {"UnterminatedValue_EndsAtTheEnd", "K#abc", {{0, 2, 5, false}}},
+        {"CtrlZ_EndsTheLastRecord", "K#ab\x1A#rest#", {{0, 2, 4, false}}},
+        {"CtrlZ_AfterARecord", "K#ab#\r\n\x1AJ#1#", {{0, 2, 5, true}, {7, 7, 7, false}}},
+        {"OrphanValue_EmptyKeyAtItsHash", "#v#", {{0, 1, 3, true}, {3, 3, 3, false}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpansOf(c.input), c.expected) << c.name;
+}
+
+TEST(Reader, Offsets_StayRightAcrossBufferBoundaries) {
+    // Records of every length around the read buffer's size, with CRs that
+    // fall on its edges: each span must frame exactly its key and value.
+    std::string bytes;
+    std::vector<Span> expected;
+    for (std::size_t length : {1u, 65'535u, 65'536u, 65'537u, 3u, 131'070u}) {
+        const std::size_t key = bytes.size();
+        bytes += "k" + std::to_string(length) + "#\r\n";
+        const std::size_t value = bytes.size();
+        bytes += std::string(length, 'v') + "#\r\n";
+        expected.push_back({key, value, value + length + 1, true});
+    }
+    expected.push_back({bytes.size(), bytes.size(), bytes.size(), false});
+    EXPECT_EQ(SpansOf(bytes), expected);
+}
+
 // Where each record stands, as the messages that name a line need it.
 struct Place {
     std::string key;

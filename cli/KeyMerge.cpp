@@ -1,0 +1,110 @@
+#include "cli/KeyMerge.h"
+
+#include "cli/Escaping.h"
+#include "cli/Options.h"
+#include "cli/Report.h"
+#include "cli/Streams.h"
+#include "merge3/Markers.h"
+#include "table/ResourceWriter.h"
+
+#include <charconv>
+
+namespace resmerge {
+
+merge3::MergeOptions MergeOptionsOf(const std::vector<std::string>& labels,
+                                    const std::string& markerSize) {
+    merge3::MergeOptions options;
+    if (labels.size() > 3)
+        throw UsageError{"-L is taken at most three times: OURS, BASE and THEIRS"};
+    std::string* const slots[] = {&options.oursLabel, &options.baseLabel, &options.theirsLabel};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        *slots[i] = labels[i];
+    if (!markerSize.empty()) {
+        int size = 0;
+        const char* const end = markerSize.data() + markerSize.size();
+        const auto [at, error] = std::from_chars(markerSize.data(), end, size);
+        if (error != std::errc() || at != end || size < 1 || size > 1000)
+            throw UsageError{"--marker-size needs a number from 1 to 1000, not '" +
+                             Shown(markerSize) + "'"};
+        options.markerSize = size;
+    }
+    return options;
+}
+
+bool ReadMergeInput(const std::string& given, merge3::TableText& table,
+                    const std::string& consequence) {
+    std::string error;
+    if (merge3::ReadTableFile(given, table, error))
+        return true;
+    Message(ShownName(given) + ": cannot read: " + ReasonText(error) + consequence);
+    return false;
+}
+
+std::size_t MarkerLineOf(const merge3::TableText& table) {
+    return merge3::FirstMarkerLine(std::string_view(table.bytes).substr(0, table.inputEnd));
+}
+
+namespace {
+
+const std::string& LabelOf(merge3::Side side, const merge3::MergeOptions& options) {
+    switch (side) {
+    case merge3::Side::Base:
+        return options.baseLabel;
+    case merge3::Side::Ours:
+        return options.oursLabel;
+    default:
+        return options.theirsLabel;
+    }
+}
+
+// "lines 3 and 9", "lines 3, 5 and 9".
+std::string Lines(const std::vector<std::size_t>& lines) {
+    std::string text = "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+void ReportConflicts(const std::string& file, const merge3::MergeResult& result,
+                     const merge3::MergeOptions& options) {
+    for (const merge3::Conflict& c : result.conflicts) {
+        std::string twice;
+        for (const merge3::HeldTwice& h : c.heldTwice)
+            twice += (twice.empty() ? " (held twice in " : "; in ") +
+                     Shown(LabelOf(h.side, options)) + ": " + Lines(h.lines);
+        Err().Line(Where(file, c.line) + "conflict: " + Shown(c.key) +
+                   (twice.empty() ? "" : twice + ")"));
+    }
+}
+
+bool WriteMerged(const std::string& output, const std::string& bytes) {
+    if (output == "-") {
+        Out().Write(bytes);
+        return FinishStandardOutput();
+    }
+    const std::string name = ShownName(output);
+    ResourceWriter writer;
+    if (!writer.Open(output)) {
+        Message(name + ": cannot open for writing: " + writer.ErrorText());
+        return false;
+    }
+    writer.WriteText(bytes);
+    if (writer.Close()) {
+        if (!writer.WarningText().empty())
+            Message(name + ": written, but " + writer.WarningText());
+        return true;
+    }
+    if (writer.Damaged())
+        Message(name + ": writing failed midway, the file may be damaged: " + writer.ErrorText());
+    else
+        Message(name + ": writing failed: " + ReasonText(writer.ErrorText()) +
+                "; the file is unchanged");
+    return false;
+}
+
+} // namespace resmerge

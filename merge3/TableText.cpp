@@ -1,0 +1,140 @@
+#include "merge3/TableText.h"
+
+#include "table/SystemCalls.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace merge3 {
+
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Reads straight into the string, sized once from the file's size: a
+// string grown by appending copies and touches every page twice.
+bool ReadAll(int fd, std::size_t size, std::string& bytes, std::string& error) {
+    bytes.resize(size);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() + 64 * 1024);
+        const ssize_t n = ReadSome(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0) {
+            error = SystemMessage(errno);
+            return false;
+        }
+        if (n == 0) {
+            bytes.resize(have);
+            return true;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+bool ReadTableFd(int fd, TableText& table, std::string& error) {
+    table = TableText();
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    if (!ReadAll(fd, static_cast<std::size_t>(before.st_size), table.bytes, error))
+        return false;
+    // About one record a line: a vector grown step by step would copy them.
+    table.records.reserve(
+        static_cast<std::size_t>(std::count(table.bytes.begin(), table.bytes.end(), '\n')) + 1);
+    // Places in the bytes are kept in 32 bits.
+    if (before.st_size >= INT32_MAX) {
+        error = SystemMessage(EFBIG);
+        return false;
+    }
+    // The bytes are kept, the records come from the one reader: a second
+    // pass over the same descriptor, so both see the same file.
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    ResourceReader reader;
+    reader.OpenStream(fd);
+    std::size_t previousEnd = 0;
+    // A field is taken where it stands unless reading dropped a CR from it.
+    const auto place = [&](const std::string& field, std::size_t at, std::uint32_t& where,
+                           std::uint32_t& length, bool& owned) {
+        length = static_cast<std::uint32_t>(field.size());
+        owned = table.bytes.compare(at, field.size(), field) != 0;
+        if (owned) {
+            at = table.owned.size();
+            table.owned += field;
+        }
+        where = static_cast<std::uint32_t>(at);
+    };
+    while (!reader.AtEnd()) {
+        const ResourceRecord r = reader.ReadRecord();
+        table.inputEnd = r.EndOffset;
+        if (!r.Key.empty()) {
+            PlacedRecord& p = table.records.emplace_back();
+            p.KeyLine = static_cast<std::uint32_t>(r.KeyLine);
+            p.KeyOffset = static_cast<std::uint32_t>(r.KeyOffset);
+            p.ValueOffset = static_cast<std::uint32_t>(r.ValueOffset);
+            p.EndOffset = static_cast<std::uint32_t>(r.EndOffset);
+            p.Closed = r.Closed;
+            p.previousEnd = static_cast<std::uint32_t>(previousEnd);
+            place(r.Key, r.KeyOffset, p.keyAt, p.keyLength, p.keyOwned);
+            place(r.Value, r.ValueOffset, p.valueAt, p.valueLength, p.valueOwned);
+        }
+        previousEnd = r.EndOffset;
+    }
+    if (reader.Failed()) {
+        error = reader.ErrorText();
+        return false;
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    if (!SameFile(before, after) || table.inputEnd > table.bytes.size() ||
+        static_cast<std::size_t>(after.st_size) != table.bytes.size()) {
+        error = "the file changed while it was being read";
+        return false;
+    }
+    return true;
+}
+
+bool ReadTableFile(const std::filesystem::path& file, TableText& table, std::string& error) {
+    struct stat info {};
+    const int fd = OpenRegularFile(file.c_str(), info, error);
+    if (fd < 0)
+        return false;
+    const bool ok = ReadTableFd(fd, table, error);
+    ::close(fd);
+    return ok;
+}
+
+bool TableFromBytes(std::string bytes, TableText& table, std::string& error) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    if (!file) {
+        error = SystemMessage(errno);
+        return false;
+    }
+    const int fd = ::fileno(file.get());
+    if (const int failed = WriteAll(fd, bytes.data(), bytes.size())) {
+        error = SystemMessage(failed);
+        return false;
+    }
+    return ReadTableFd(fd, table, error);
+}
+
+} // namespace merge3
