@@ -2,8 +2,8 @@
 
 #include "cli/Escaping.h"
 #include "cli/Streams.h"
+#include "save/SystemCalls.h"
 #include "table/ResourceReader.h"
-#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

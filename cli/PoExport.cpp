@@ -10,12 +10,13 @@
 #include "cli/PoText.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
-#include "table/ResourceWriter.h"
+#include "save/Save.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 namespace resmerge {
 
@@ -205,48 +206,48 @@ void AppendEntry(std::string& out, const Entry& e, const Charset& charset) {
     po::AppendString(out, prefix, "msgstr", str, charset);
 }
 
-// Where the PO file goes: standard output, or a file saved with the care a
-// table is saved with. Taken in pieces, so that the whole file is never
-// held at once.
-class PoOutput {
+// Standard output, made in the same pieces as a file.
+class StandardOutput final : public save::Sink {
 public:
-    explicit PoOutput(const std::string& output)
-        : output_(output), name_(ShownName(output)), toStdout_(output == "-") {}
+    void Write(std::string_view bytes) override { Out().Write(bytes); }
+};
 
-    bool Open() {
-        if (toStdout_ || writer_.Open(output_))
-            return true;
-        Message(name_ + ": cannot open for writing: " + writer_.ErrorText());
+// A dry run's output: nothing.
+class Nowhere final : public save::Sink {
+public:
+    void Write(std::string_view) override {}
+};
+
+// Where the PO file goes: standard output, or a file saved with the care a
+// table is saved with. Made in pieces by `produce`, so that the whole file is
+// never held at once.
+bool WritePo(const std::string& output, const std::function<void(save::Sink&)>& produce) {
+    if (output == "-") {
+        StandardOutput out;
+        produce(out);
+        return FinishStandardOutput();
+    }
+    const std::string name = ShownName(output);
+    const save::Result saved = save::Replace(output, produce);
+    switch (saved.status) {
+    case save::Result::Status::Saved:
+        if (!saved.warning.empty())
+            Message(name + ": written, but " + saved.warning);
+        return true;
+    case save::Result::Status::NotOpened:
+        Message(name + ": cannot open for writing: " + saved.message);
+        return false;
+    case save::Result::Status::Failed:
+        Message(name + ": writing failed: " + ReasonText(saved.message) +
+                "; the file is unchanged");
+        return false;
+    case save::Result::Status::Damaged:
+        Message(name +
+                ": writing failed midway, the file may be damaged: " + ReasonText(saved.message));
         return false;
     }
-    void Write(std::string_view bytes) {
-        if (toStdout_)
-            Out().Write(bytes);
-        else
-            writer_.WriteText(bytes);
-    }
-    bool Close() {
-        if (toStdout_)
-            return FinishStandardOutput();
-        if (!writer_.Close()) {
-            Message(name_ +
-                    (writer_.Damaged() ? ": writing failed midway, the file may be damaged: "
-                                       : ": writing failed: ") +
-                    ReasonText(writer_.ErrorText()) +
-                    (writer_.Damaged() ? "" : "; the file is unchanged"));
-            return false;
-        }
-        if (!writer_.WarningText().empty())
-            Message(name_ + ": written, but " + writer_.WarningText());
-        return true;
-    }
-
-private:
-    const std::string& output_;
-    std::string name_;
-    bool toStdout_;
-    ResourceWriter writer_;
-};
+    return false;
+}
 
 } // namespace
 
@@ -304,31 +305,32 @@ int PoExport(const Options& options) {
             Err().Line(line);
     }
 
-    PoOutput po(options.output);
-    if (!options.dryRun && !po.Open())
-        return ExitFailed;
-    std::string out;
-    AppendHeader(out, options, charset);
-    ForEachEntry(table, source, previous, [&](const Entry& e) {
-        AppendEntry(out, e, charset);
-        if (out.size() >= 64 * 1024) {
-            if (!options.dryRun)
+    const auto produce = [&](save::Sink& po) {
+        std::string out;
+        AppendHeader(out, options, charset);
+        ForEachEntry(table, source, previous, [&](const Entry& e) {
+            AppendEntry(out, e, charset);
+            if (out.size() >= 64 * 1024) {
                 po.Write(out);
-            out.clear();
-        }
-        const bool translated =
-            !e.missing && !e.record->value.empty() && e.record->value != e.source;
-        if (translated && !e.obsolete && !e.source.empty() &&
-            e.source.ends_with('\n') != e.record->value.ends_with('\n') &&
-            options.verbosity != Verbosity::Quiet)
-            Err().Line(Where(table.given, e.record->line) + "warning: " + Shown(e.record->key) +
-                       ": the source text and the value differ in a trailing line break, which "
-                       "msgfmt rejects");
-    });
-    if (options.dryRun)
+                out.clear();
+            }
+            const bool translated =
+                !e.missing && !e.record->value.empty() && e.record->value != e.source;
+            if (translated && !e.obsolete && !e.source.empty() &&
+                e.source.ends_with('\n') != e.record->value.ends_with('\n') &&
+                options.verbosity != Verbosity::Quiet)
+                Err().Line(Where(table.given, e.record->line) + "warning: " + Shown(e.record->key) +
+                           ": the source text and the value differ in a trailing line break, "
+                           "which msgfmt rejects");
+        });
+        po.Write(out);
+    };
+    if (options.dryRun) {
+        Nowhere nowhere;
+        produce(nowhere);
         return ExitOk;
-    po.Write(out);
-    return po.Close() ? ExitOk : ExitFailed;
+    }
+    return WritePo(options.output, produce) ? ExitOk : ExitFailed;
 }
 
 } // namespace resmerge

@@ -9,7 +9,7 @@
 #include "cli/PoText.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
-#include "table/SystemCalls.h"
+#include "save/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
