@@ -5,6 +5,7 @@
 //   build/bench/format_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "bench/Scratch.h"
+#include "save/Save.h"
 #include "table/ResourceReader.h"
 #include "table/ResourceWriter.h"
 #include "tests/support/SampleTables.h"
@@ -91,11 +92,12 @@ void BM_Write(benchmark::State& state) {
     const Input& in = InputFor(static_cast<int>(state.range(0)));
     const fs::path out = bench::ScratchDir() / "out.txt";
     for (auto _ : state) {
-        ResourceWriter writer;
-        writer.Open(out);
-        for (const ResourceRecord& r : in.records)
-            writer.WriteRecord(r.Key, r.Value);
-        if (!writer.Close())
+        const save::Result saved = save::Replace(out, [&](save::Sink& sink) {
+            ResourceWriter writer(sink);
+            for (const ResourceRecord& r : in.records)
+                writer.WriteRecord(r.Key, r.Value);
+        });
+        if (!saved.ok())
             state.SkipWithError("save failed");
     }
     SetBytes(state, in.bytes.size());

@@ -1,6 +1,6 @@
 #include "cli/Git.h"
 
-#include "table/SystemCalls.h"
+#include "save/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 #include "catalog/KeyedTable.h"
 #include "cli/Escaping.h"
 #include "cli/Streams.h"
+#include "save/SystemCalls.h"
 #include "table/ResourceReader.h"
-#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <cstring>

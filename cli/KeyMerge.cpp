@@ -4,8 +4,8 @@
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
+#include "cli/TableOutput.h"
 #include "merge3/Markers.h"
-#include "table/ResourceWriter.h"
 
 #include <charconv>
 
@@ -83,28 +83,7 @@ void ReportConflicts(const std::string& file, const merge3::MergeResult& result,
 }
 
 bool WriteMerged(const std::string& output, const std::string& bytes) {
-    if (output == "-") {
-        Out().Write(bytes);
-        return FinishStandardOutput();
-    }
-    const std::string name = ShownName(output);
-    ResourceWriter writer;
-    if (!writer.Open(output)) {
-        Message(name + ": cannot open for writing: " + writer.ErrorText());
-        return false;
-    }
-    writer.WriteText(bytes);
-    if (writer.Close()) {
-        if (!writer.WarningText().empty())
-            Message(name + ": written, but " + writer.WarningText());
-        return true;
-    }
-    if (writer.Damaged())
-        Message(name + ": writing failed midway, the file may be damaged: " + writer.ErrorText());
-    else
-        Message(name + ": writing failed: " + ReasonText(writer.ErrorText()) +
-                "; the file is unchanged");
-    return false;
+    return WriteOutput(output, [&](save::Sink& out) { out.Write(bytes); });
 }
 
 } // namespace resmerge

@@ -11,7 +11,7 @@
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "po/Writer.h"
-#include "table/ResourceWriter.h"
+#include "save/Save.h"
 
 #include <cctype>
 #include <charconv>
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 namespace resmerge {
 
@@ -139,46 +140,10 @@ private:
     std::vector<std::string> warnings_;
 };
 
-// Where the PO file goes: standard output, or a file saved with the care a
-// table is saved with.
-class PoOutput {
+// A dry run's output: nothing.
+class Nowhere final : public save::Sink {
 public:
-    explicit PoOutput(const std::string& output)
-        : output_(output), name_(ShownName(output)), toStdout_(output == "-") {}
-
-    bool Open() {
-        if (toStdout_ || writer_.Open(output_))
-            return true;
-        Message(name_ + ": cannot open for writing: " + writer_.ErrorText());
-        return false;
-    }
-    void Write(std::string_view bytes) {
-        if (toStdout_)
-            Out().Write(bytes);
-        else
-            writer_.WriteText(bytes);
-    }
-    bool Close() {
-        if (toStdout_)
-            return FinishStandardOutput();
-        if (!writer_.Close()) {
-            Message(name_ +
-                    (writer_.Damaged() ? ": writing failed midway, the file may be damaged: "
-                                       : ": writing failed: ") +
-                    ReasonText(writer_.ErrorText()) +
-                    (writer_.Damaged() ? "" : "; the file is unchanged"));
-            return false;
-        }
-        if (!writer_.WarningText().empty())
-            Message(name_ + ": written, but " + writer_.WarningText());
-        return true;
-    }
-
-private:
-    const std::string& output_;
-    std::string name_;
-    bool toStdout_;
-    ResourceWriter writer_;
+    void Write(std::string_view) override {}
 };
 
 } // namespace
@@ -259,34 +224,35 @@ int PoExport(const Options& options) {
 
     // Written in pieces, so that the whole file is never held at once: a
     // buffer of its size touched page by page costs more than the writes.
-    PoOutput po(options.output);
-    if (!options.dryRun && !po.Open())
-        return ExitFailed;
-    std::string out;
-    out.reserve(80 * 1024);
-    po::AppendHeader(out, HeaderOf(options, *date), charset);
     const bool warn = options.verbosity != Verbosity::Quiet;
-    catalog::ForEachMessage(
-        table, source, previous, [&](const catalog::Message& m, const catalog::Origin&) {
-            using catalog::State;
-            po::AppendMessage(out, m, charset);
-            if (out.size() >= 64 * 1024) {
-                if (!options.dryRun)
+    const auto produce = [&](save::Sink& po) {
+        std::string out;
+        out.reserve(80 * 1024);
+        po::AppendHeader(out, HeaderOf(options, *date), charset);
+        catalog::ForEachMessage(
+            table, source, previous, [&](const catalog::Message& m, const catalog::Origin&) {
+                using catalog::State;
+                po::AppendMessage(out, m, charset);
+                if (out.size() >= 64 * 1024) {
                     po.Write(out);
-                out.clear();
-            }
-            const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
-            if (warn && translated && !m.translation.empty() && !m.source.empty() &&
-                m.source.ends_with('\n') != m.translation.ends_with('\n'))
-                Err().Line(Where(table.given, static_cast<std::size_t>(m.line)) +
-                           "warning: " + Shown(m.key) +
-                           ": the source text and the value differ in a trailing line break, "
-                           "which msgfmt rejects");
-        });
-    if (options.dryRun)
+                    out.clear();
+                }
+                const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
+                if (warn && translated && !m.translation.empty() && !m.source.empty() &&
+                    m.source.ends_with('\n') != m.translation.ends_with('\n'))
+                    Err().Line(Where(table.given, static_cast<std::size_t>(m.line)) +
+                               "warning: " + Shown(m.key) +
+                               ": the source text and the value differ in a trailing line "
+                               "break, which msgfmt rejects");
+            });
+        po.Write(out);
+    };
+    if (options.dryRun) {
+        Nowhere nowhere;
+        produce(nowhere);
         return ExitOk;
-    po.Write(out);
-    return po.Close() ? ExitOk : ExitFailed;
+    }
+    return WriteOutput(options.output, produce) ? ExitOk : ExitFailed;
 }
 
 } // namespace resmerge

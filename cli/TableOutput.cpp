@@ -133,4 +133,42 @@ bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun,
     return Save(table, output, log);
 }
 
+namespace {
+
+// Standard output, made in the same pieces as a file.
+class StandardOutput final : public save::Sink {
+public:
+    void Write(std::string_view bytes) override { Out().Write(bytes); }
+};
+
+} // namespace
+
+bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce) {
+    if (output == "-") {
+        StandardOutput out;
+        produce(out);
+        return FinishStandardOutput();
+    }
+    const std::string name = ShownName(output);
+    const save::Result saved = save::Replace(output, produce);
+    switch (saved.status) {
+    case save::Result::Status::Saved:
+        if (!saved.warning.empty())
+            Message(name + ": written, but " + saved.warning);
+        return true;
+    case save::Result::Status::NotOpened:
+        Message(name + ": cannot open for writing: " + saved.message);
+        return false;
+    case save::Result::Status::Failed:
+        Message(name + ": writing failed: " + ReasonText(saved.message) +
+                "; the file is unchanged");
+        return false;
+    case save::Result::Status::Damaged:
+        Message(name +
+                ": writing failed midway, the file may be damaged: " + ReasonText(saved.message));
+        return false;
+    }
+    return false;
+}
+
 } // namespace resmerge

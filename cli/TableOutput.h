@@ -1,8 +1,10 @@
 #pragma once
 
 #include "commands/LineList.h"
+#include "save/Save.h"
 #include "table/EntryTable.h"
 
+#include <functional>
 #include <string>
 
 // Where the commands that make a table (merge, update, po import) put it:
@@ -39,5 +41,10 @@ std::string OutputName(const std::string& output);
 // dry run says only what Save would refuse. Failures are told; true when
 // the table was written (or would be).
 bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log);
+
+// Writes what `produce` makes to `output` ("-": standard output), a file
+// with the care a table is saved with, made in pieces so that the whole of
+// it is never held at once. Failures are told; true when it was written.
+bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce);
 
 } // namespace resmerge

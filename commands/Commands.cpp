@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 
 #include "commands/SaveCheck.h"
+#include "save/Save.h"
 #include "table/ResourceReader.h"
 #include "table/ResourceWriter.h"
 
@@ -171,27 +172,30 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
         outcome.reason = check.RefusalText();
         return outcome;
     }
-    ResourceWriter writer;
-    if (!writer.Open(name)) {
-        log.AddItemWithReason("Cannot open output file: " + name, writer.ErrorText());
-        return CannotOpen(std::move(outcome), writer.ErrorText());
+    const save::Result saved = save::Replace(name, [&](save::Sink& out) {
+        ResourceWriter writer(out);
+        table.ForEachFilled([&](const std::string& key, const std::string& value) {
+            writer.WriteRecord(key, value);
+        });
+    });
+    if (saved.status == save::Result::Status::NotOpened) {
+        log.AddItemWithReason("Cannot open output file: " + name, saved.message);
+        return CannotOpen(std::move(outcome), saved.message);
     }
-    table.ForEachFilled(
-        [&](const std::string& key, const std::string& value) { writer.WriteRecord(key, value); });
-    if (!writer.Close()) {
+    if (!saved.ok()) {
         // Only a write into the file itself, failing after the old bytes
         // began to be overwritten, can leave it other than it was.
-        log.AddItem("Not saved, " + writer.ErrorText() +
-                    (writer.Damaged() ? "; the file may be damaged: "
-                                      : "; the file on disk is unchanged: ") +
-                    name);
-        outcome.status = writer.Damaged() ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
-        outcome.reason = writer.ErrorText();
+        const bool damaged = saved.status == save::Result::Status::Damaged;
+        log.AddItem(
+            "Not saved, " + saved.message +
+            (damaged ? "; the file may be damaged: " : "; the file on disk is unchanged: ") + name);
+        outcome.status = damaged ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
+        outcome.reason = saved.message;
         return outcome;
     }
-    if (!writer.WarningText().empty()) {
-        log.AddItem("Saved, with a warning: " + writer.WarningText() + ": " + name);
-        outcome.warning = writer.WarningText();
+    if (!saved.warning.empty()) {
+        log.AddItem("Saved, with a warning: " + saved.warning + ": " + name);
+        outcome.warning = saved.warning;
     }
     for (const std::string& line : check.warnings)
         log.AddItem(line);

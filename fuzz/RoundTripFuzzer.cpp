@@ -4,6 +4,7 @@
 #include "fuzz/MemFile.h"
 #include "fuzz/ReferenceReader.h"
 #include "fuzz/ShmFolder.h"
+#include "save/Save.h"
 #include "table/ResourceReader.h"
 #include "table/ResourceWriter.h"
 
@@ -45,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fuzz::ShmFolder folder("roundtrip");
     const std::filesystem::path target = folder.Path() / "out.txt";
-    ResourceWriter writer;
-    if (!writer.Open(target))
-        std::abort();
-    for (const ResourceRecord& r : written)
-        writer.WriteRecord(r.Key, r.Value);
-    if (!writer.Close())
+    const save::Result saved = save::Replace(target, [&](save::Sink& out) {
+        ResourceWriter writer(out);
+        for (const ResourceRecord& r : written)
+            writer.WriteRecord(r.Key, r.Value);
+    });
+    if (!saved.ok())
         std::abort();
 
     ResourceReader reader;

@@ -1,6 +1,6 @@
 #include "merge3/TableText.h"
 
-#include "table/SystemCalls.h"
+#include "save/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

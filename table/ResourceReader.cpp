@@ -1,7 +1,7 @@
 #include "table/ResourceReader.h"
 
+#include "save/SystemCalls.h"
 #include "table/RecordFormat.h"
-#include "table/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

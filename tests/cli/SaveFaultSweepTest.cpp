@@ -65,19 +65,27 @@ const std::vector<CallErrors> ErrorsOfCalls = {
     {{"fallocate"}, "", {"EIO", "ENOSPC", "EDQUOT", "EFBIG", "EOPNOTSUPP"}},
     {{"statfs", "fstatfs"}, "", {"EIO"}},
     {{"close"}, "", {"EIO", "EINTR"}},
+    // The lock that keeps two saves apart (the only fcntl swept): held by
+    // another, interrupted, or not to be had on this file system.
+    {{"fcntl"}, "", {"EAGAIN", "EINTR", "ENOLCK", "EINVAL"}},
 };
 
 // A call none of the above names can still meet a failing disk.
 const std::vector<std::string> ErrorsOfAnyOtherCall = {"EIO"};
 
 // Calls whose failure would be the process's, not the save's (memory,
-// signals, ids), and fcntl, which only tunes a descriptor.
+// signals, ids).
 const std::set<std::string> CallsLeftAlone = {
-    "brk",          "mmap",        "munmap",    "mprotect",       "mremap",    "madvise",
-    "rt_sigaction", "sigaltstack", "getrandom", "futex",          "prlimit64", "getpid",
-    "gettid",       "getppid",     "getuid",    "geteuid",        "getgid",    "getegid",
-    "sched_yield",  "exit_group",  "fcntl",     "rt_sigprocmask",
+    "brk",          "mmap",        "munmap",         "mprotect", "mremap",    "madvise",
+    "rt_sigaction", "sigaltstack", "getrandom",      "futex",    "prlimit64", "getpid",
+    "gettid",       "getppid",     "getuid",         "geteuid",  "getgid",    "getegid",
+    "sched_yield",  "exit_group",  "rt_sigprocmask",
 };
+
+// An fcntl that only tunes a descriptor, not the save's lock.
+bool TunesADescriptor(const std::string& call, const std::string& line) {
+    return call == "fcntl" && line.find("F_OFD_SETLK") == std::string::npos;
+}
 
 // Failures a save gets over, so that it must succeed.
 const std::vector<CallErrors> ErrorsGotOver = {
@@ -87,6 +95,8 @@ const std::vector<CallErrors> ErrorsGotOver = {
     {{"open", "openat"}, "O_TMPFILE", {"EOPNOTSUPP", "EISDIR"}},
     // Written without reserving first.
     {{"fallocate"}, "", {"EOPNOTSUPP"}},
+    // Tried again; or, without locks here, saved as without them.
+    {{"fcntl"}, "", {"EAGAIN", "EINTR", "ENOLCK", "EINVAL"}},
 };
 
 // ---- the calls of a save, from strace's log ----
@@ -156,7 +166,7 @@ std::vector<Site> SitesOfTheSave(const std::string& log, const std::vector<std::
                   });
         const bool message = (call == "write" || call == "writev") &&
                              (line.rfind(call + "(1,", 0) == 0 || line.rfind(call + "(2,", 0) == 0);
-        if (started && !message && CallsLeftAlone.count(call) == 0)
+        if (started && !message && CallsLeftAlone.count(call) == 0 && !TunesADescriptor(call, line))
             sites.push_back({call, occurrence, line});
     }
     return sites;
@@ -551,6 +561,9 @@ const std::string Log = "execve(\"./resmerge\", [\"resmerge\", \"merge\", \"in.t
                         "newfstatat(AT_FDCWD, \"out.txt\", {st_mode=S_IFLNK|0777}, 0) = 0\n"
                         "readlink(\"out.txt\", \"table.txt\", 4095) = 9\n"
                         "openat(AT_FDCWD, \"./table.txt\", O_WRONLY) = 3\n"
+                        "fcntl(3, F_SETFL, O_WRONLY) = 0\n"
+                        "fcntl(3, F_OFD_SETLK, {l_type=F_WRLCK, l_whence=SEEK_SET, l_start=0, "
+                        "l_len=0}) = 0\n"
                         "brk(0x55) = 0x55\n"
                         "--- SIGXFSZ {si_signo=SIGXFSZ} ---\n"
                         "write(3, \"NEW#written#\\r\\n\", 14) = 14\n"
@@ -564,11 +577,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LogCase{"FromTheFirstLineNamingOut",
                               Log,
                               {Out},
-                              {"newfstatat#1", "readlink#1", "openat#2", "write#1", "close#2"}},
+                              {"newfstatat#1", "readlink#1", "openat#2", "fcntl#2", "write#1",
+                               "close#2"}},
                       LogCase{"FromTheFirstLineNamingTheLinksTarget",
                               Log,
                               {LinkTarget},
-                              {"readlink#1", "openat#2", "write#1", "close#2"}},
+                              {"readlink#1", "openat#2", "fcntl#2", "write#1", "close#2"}},
                       LogCase{"NoneWhereTheTableIsNotNamed", Log, {"other.txt"}, {}}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return info.param.name; });
 
@@ -591,6 +605,9 @@ TEST(SaveFaultErrors, FollowTheCallTheFlagAndTheCallsThatRetry) {
                   {"EIO", "ENOSPC", "EDQUOT", "EFBIG", "EINTR"},
                   {"EINTR"}},
              Case{{"copy_file_range", 1, "copy_file_range(3, NULL, 4, NULL, 8, 0)"}, {"EIO"}, {}},
+             Case{{"fcntl", 2, "fcntl(4, F_OFD_SETLK, {l_type=F_WRLCK, l_whence=SEEK_SET})"},
+                  {"EAGAIN", "EINTR", "ENOLCK", "EINVAL"},
+                  {"EAGAIN", "EINTR", "ENOLCK", "EINVAL"}},
          }) {
         EXPECT_EQ(ErrorsFor(c.site), c.errors) << c.site.line;
         std::vector<std::string> gotOver;

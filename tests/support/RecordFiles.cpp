@@ -1,5 +1,6 @@
 #include "tests/support/RecordFiles.h"
 
+#include "save/Save.h"
 #include "table/ResourceReader.h"
 #include "table/ResourceWriter.h"
 
@@ -30,18 +31,14 @@ Records ReadRecords(const std::filesystem::path& file) {
 }
 
 bool WriteRecords(const std::filesystem::path& file, const Records& records, std::string* error) {
-    ResourceWriter writer;
-    if (!writer.Open(file)) {
-        if (error)
-            *error = writer.ErrorText();
-        return false;
-    }
-    for (const auto& [key, value] : records)
-        writer.WriteRecord(key, value);
-    const bool ok = writer.Close();
+    const save::Result saved = save::Replace(file, [&](save::Sink& out) {
+        ResourceWriter writer(out);
+        for (const auto& [key, value] : records)
+            writer.WriteRecord(key, value);
+    });
     if (error)
-        *error = writer.ErrorText();
-    return ok;
+        *error = saved.message;
+    return saved.ok();
 }
 
 } // namespace testing_support

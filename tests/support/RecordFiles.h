@@ -19,8 +19,8 @@ extern const std::string WorkedExample;
 // and read without failure.
 Records ReadRecords(const std::filesystem::path& file);
 
-// Writes the records with one writer; whether Close succeeded, and its
-// ErrorText in `error` when given.
+// Saves the records with the writer the commands use; whether the save
+// succeeded, and its message in `error` when given.
 bool WriteRecords(const std::filesystem::path& file, const Records& records,
                   std::string* error = nullptr);
 

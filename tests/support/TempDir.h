@@ -11,6 +11,9 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir();
+    // In `parent` instead of the temporary folder: in memory (/dev/shm) for
+    // a test whose saves would otherwise spend their time syncing a disk.
+    explicit TempDir(const std::filesystem::path& parent);
 
     const std::filesystem::path& Path() const { return *path_; }
     std::filesystem::path operator/(const std::string& name) const { return *path_ / name; }

@@ -1,4 +1,5 @@
 #include "table/RecordFormat.h"
+#include "save/Save.h"
 #include "table/ResourceReader.h"
 #include "table/ResourceWriter.h"
 #include "tests/support/TempDir.h"
@@ -37,10 +38,9 @@ TEST(RecordFormat, ReadsBackUnchanged_AgreesWithTheWriterAndTheReader) {
     int unchanged = 0;
     for (const std::string& key : keys) {
         for (const std::string& value : values) {
-            ResourceWriter writer;
-            ASSERT_TRUE(writer.Open(file));
-            writer.WriteRecord(key, value);
-            ASSERT_TRUE(writer.Close());
+            ASSERT_TRUE(save::Replace(file, [&](save::Sink& out) {
+                            ResourceWriter(out).WriteRecord(key, value);
+                        }).ok());
             ResourceReader reader;
             ASSERT_TRUE(reader.Open(file));
             std::vector<ResourceRecord> read;

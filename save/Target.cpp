@@ -1,6 +1,6 @@
-#include "table/SaveTarget.h"
+#include "save/Target.h"
 
-#include "table/SystemCalls.h"
+#include "save/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace save_target {
+namespace save {
 
 namespace {
 
@@ -286,4 +286,4 @@ bool PutBack(int fd, const ClearedByWrites& cleared) {
     return (now.st_mode & 07777) == cleared.mode;
 }
 
-} // namespace save_target
+} // namespace save

@@ -7,7 +7,7 @@
 
 // The file-system side of a save, on POSIX calls: which file a name means,
 // and how a new file is made to be what the old one was.
-namespace save_target {
+namespace save {
 
 struct Target {
     bool ok = false;
@@ -69,4 +69,4 @@ bool MayPutBack(const struct stat& info, const ClearedByWrites& cleared);
 // missing, with errno set where the system said why.
 bool PutBack(int fd, const ClearedByWrites& cleared);
 
-} // namespace save_target
+} // namespace save

@@ -3,7 +3,7 @@
 // forked child that has become "nobody", and every failure is made by means
 // root cannot bypass (a file size limit, an immutable flag).
 
-#include "table/ResourceWriter.h"
+#include "save/Save.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
@@ -41,19 +41,13 @@ struct SaveResult {
 };
 
 SaveResult Save(const fs::path& file, int records) {
-    SaveResult result;
-    ResourceWriter writer;
-    if (!writer.Open(file)) {
-        result.error = writer.ErrorText();
-        return result;
-    }
-    if (records == 1)
-        writer.WriteRecord("NEW", "2");
-    for (int i = 0; records > 1 && i < records; ++i)
-        writer.WriteRecord("KEY" + std::to_string(i), std::string(40, 'v'));
-    result.ok = writer.Close();
-    result.error = writer.ErrorText();
-    return result;
+    const save::Result saved = save::Replace(file, [records](save::Sink& out) {
+        if (records == 1)
+            out.Write(New);
+        for (int i = 0; records > 1 && i < records; ++i)
+            out.Write("KEY" + std::to_string(i) + "#" + std::string(40, 'v') + "#\r\n");
+    });
+    return {saved.ok(), saved.message};
 }
 
 // Saves as the user "nobody" in a forked child, which tells its result
@@ -109,7 +103,7 @@ bool SetImmutable(const fs::path& path, bool on) {
     return ok;
 }
 
-// Names the writer's temporary files would have, anywhere under `dir`.
+// Names a save's temporary files would have, anywhere under `dir`.
 std::vector<std::string> Leftovers(const fs::path& dir) {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -135,7 +129,7 @@ void Make(const fs::path& file, mode_t mode, uid_t owner = 0, gid_t group = 0) {
 struct Prepared {
     Prepared(fs::path saved, fs::path checked) : save(std::move(saved)), real(std::move(checked)) {}
 
-    fs::path save; // the name handed to the writer
+    fs::path save; // the name handed to the save
     fs::path real; // the file whose bytes and attributes are checked
     std::string skip;
     std::function<void()> undo; // runs before the folder is removed
@@ -143,7 +137,7 @@ struct Prepared {
 
 struct Want {
     bool saved;
-    mode_t type; // of the name handed to the writer, as lstat sees it
+    mode_t type; // of the name handed to the save, as lstat sees it
     mode_t mode; // all twelve bits of the real file
     uid_t owner = 0;
     gid_t group = 0;
@@ -406,7 +400,7 @@ TEST_P(SaveTarget, LeavesTheFileAsOpeningItForWritingWould) {
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Writer, SaveTarget, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Replace, SaveTarget, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "table/SystemCalls.h"
+#include "save/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
