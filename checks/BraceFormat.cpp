@@ -114,6 +114,9 @@ std::vector<Placeholder> Placeholders(std::string_view value) {
 
 std::vector<std::string> BraceDifferences(std::string_view source, std::string_view translation) {
     const std::vector<Placeholder> from = Placeholders(source), to = Placeholders(translation);
+    if (std::equal(from.begin(), from.end(), to.begin(), to.end(),
+                   [](const Placeholder& a, const Placeholder& b) { return a.field == b.field; }))
+        return {};
     const std::vector<std::string> a = Fields(from), b = Fields(to);
     std::vector<std::string> differences;
     for (const std::string& f : a) {

@@ -95,9 +95,7 @@ bool Entity(std::string_view s, std::size_t at) {
 
 int Accelerators(std::string_view value) {
     int n = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '&')
-            continue;
+    for (std::size_t i = value.find('&'); i < value.size(); i = value.find('&', i + 1)) {
         if (i + 1 < value.size() && value[i + 1] == '&') {
             ++i;
             continue;

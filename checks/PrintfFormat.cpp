@@ -1,5 +1,6 @@
 #include "checks/PrintfFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -107,7 +108,7 @@ bool ParseOne(std::string_view s, std::size_t at, std::size_t& end, std::vector<
     static constexpr std::string_view Lengths[] = {"hh", "ll", "h", "l", "L",
                                                    "q",  "j",  "z", "Z", "t"};
     for (const std::string_view l : Lengths) {
-        if (s.substr(i).starts_with(l)) {
+        if (i < s.size() && s[i] == l[0] && s.substr(i).starts_with(l)) {
             length = std::string(l);
             i += l.size();
             break;
@@ -214,6 +215,12 @@ std::vector<std::string> PrintfDifferences(std::string_view source, std::string_
         differences.push_back("\"" + std::string(translation.substr(at, 2)) +
                               "\" here is no conversion; a percent sign is %%");
     }
+    // Most translations keep the conversions as they are: nothing to match.
+    if (std::equal(from.begin(), from.end(), to.begin(), to.end(),
+                   [](const Conversion& a, const Conversion& b) {
+                       return a.type == b.type && a.argument == b.argument;
+                   }))
+        return differences;
     if (!NamesArguments(from) && !NamesArguments(to)) {
         for (std::size_t i = 0; i < std::max(from.size(), to.size()); ++i) {
             if (i >= to.size())
