@@ -173,6 +173,8 @@ TEST(Reader, Offsets_StayRightAcrossBufferBoundaries) {
     }
     expected.push_back({bytes.size(), bytes.size(), bytes.size(), false});
     EXPECT_EQ(SpansOf(bytes), expected);
+}
+
 // The raw blocks are every byte of the file in order, CRs and comments
 // included, each shown before a record from it is returned.
 TEST(Reader, RawBlocks_AreTheFileInOrderAheadOfTheRecords) {
