@@ -1,7 +1,9 @@
 // resmerge as a user runs it, a whole process per iteration: start-up, Load
 // of a 5,000-entry table, Load-and-merge of 10,000 new keys (half of them
 // fit), Save; and the translators' update, po export and po import beside a
-// merge of the same files. bench/resmerge_vs_tools sets it beside a floor, awk and Python.
+// merge of the same files; check of a 10,000-key translation alone and
+// against its source (goal: at most 50 ms with the source). bench/resmerge_vs_tools sets it beside
+// a floor, awk and Python.
 //
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -84,6 +86,42 @@ void BM_TranslationPoImport(benchmark::State& state) {
     RunEach(state, {"po", "import", t.po, "-o", t.out});
 }
 
+// A translation of 10,000 keys whose values hold what every check looks at
+// (conversions, placeholders, a line break, an accelerator, a trailing
+// blank), all kept right: the comparisons run to their end on every key.
+struct Formatted {
+    fs::path source = bench::ScratchDir() / "formatted-en.txt";
+    fs::path table = bench::ScratchDir() / "formatted-fr.txt";
+    Formatted() {
+        std::string en, fr;
+        for (int i = 0; i < 10'000; ++i) {
+            const std::string key = "MSG_" + std::to_string(i);
+            en += key + "#&Copy %d of %5.2f%% to {0} for %1$s\nat https://example.com/a%20b " +
+                  std::to_string(i) + " #\r\n";
+            fr += key + "#&Copier %d sur %5.2f%% vers {0} pour %1$s\nà https://example.com/a%20b " +
+                  std::to_string(i) + " #\r\n";
+        }
+        testing_support::WriteBytes(source, en);
+        testing_support::WriteBytes(table, fr);
+    }
+};
+
+void BM_CheckAlone(benchmark::State& state) {
+    const Formatted f;
+    RunEach(state, {"check", f.table});
+}
+
+void BM_CheckWithSource(benchmark::State& state) {
+    const Formatted f;
+    RunEach(state, {"check", "--source", f.source, f.table});
+}
+
+void BM_CheckWithSourceAllChecksAsSarif(benchmark::State& state) {
+    const Formatted f;
+    RunEach(state,
+            {"check", "--source", f.source, "--checks", "all", "--format", "sarif", f.table});
+}
+
 void BM_ResmergeStartUp(benchmark::State& state) {
     for (auto _ : state) {
         if (RunResmerge({"--version"}) != 0) {
@@ -100,6 +138,9 @@ BENCHMARK(BM_TranslationMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationPoExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationPoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckWithSource)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckWithSourceAllChecksAsSarif)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResmergeStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -42,18 +42,33 @@ constexpr std::array CommandTable = {
     },
     CommandInfo{
         .name = "check",
-        .usage = "FILE...",
-        .summary = "Report duplicate keys, records beyond the 10000 entries, text that would not "
-                   "read back unchanged, a Ctrl-Z that cuts a file, and files that are not valid "
-                   "UTF-8.",
+        .usage = "[--source SRC] FILE...",
+        .summary = "Report what would break where a table is read: duplicate keys, records beyond "
+                   "the 10000 entries, git's conflict markers, text that would not read back "
+                   "unchanged; with --source, formats, placeholders, line breaks and "
+                   "accelerators that differ from the source.",
         .description =
             "Reads each FILE as the window's Load does and prints what it finds, one line "
             "each, as FILE:LINE: message on standard output: duplicate keys (each later "
             "occurrence, naming the first), records beyond the 10000 entries, keys and "
             "values that would not read back unchanged, a Ctrl-Z that cuts the file, and a "
-            "file that is not valid UTF-8 (a note, which alone does not fail the check).",
+            "file that is not valid UTF-8 (a note, which alone does not fail the check). "
+            "A line of git's conflict markers reads FILE:LINE: error[markers]: ....\n\n"
+            "With --source SRC, each key's first record is also compared with the key's "
+            "first record in SRC, by the checks named as --checks takes them: printf (the "
+            "conversions of a C-style format: %s, %5.2f, %lld, %1$s, %0:s), braces ({0}, "
+            "{0:N2}, {name}), newlines, whitespace (blanks and tabs at either end), "
+            "accelerator (single &), and, when asked, unchanged and empty. Such a finding "
+            "reads FILE:LINE: error[printf]: KEY: %d in the source is %s here (or "
+            "warning[...], note[...]). A comment line / resmerge: ignore printf right above "
+            "a record silences the checks it names for that record.\n\n"
+            "Exit status: 0 when nothing at --fail-on's level or above was found, 1 when "
+            "something was, 2 on trouble (a file that could not be read whole, output that "
+            "could not be written).",
         .examples = "resmerge check base.txt fr.txt\n"
-                    "resmerge check --json fr.txt > findings.json\n",
+                    "resmerge check --source en.txt fr.txt de.txt\n"
+                    "resmerge check --source en.txt --format sarif fr.txt > check.sarif\n"
+                    "resmerge check --source en.txt --checks all --fail-on warning fr.txt\n",
         .run = Check,
         .operands = {1, AnyNumber, "at least one FILE"},
     },
@@ -298,6 +313,28 @@ constexpr std::array OptionTable = {
     OptionInfo{'\0', "fail-on-missing", "", "status",
                "Exit with status 1 when a TABLE lacks a key of SRC.", nullptr,
                &Options::failOnMissing},
+    OptionInfo{'\0', "source", "SRC", "check",
+               "The source table each FILE translates: compare each translation with its "
+               "source text.",
+               &Options::source},
+    OptionInfo{'\0', "checks", "LIST", "check",
+               "The checks to run, separated by commas: printf, braces, newlines, whitespace, "
+               "accelerator, unchanged, empty (these need --source) and markers; default for "
+               "all but unchanged and empty, all for every one.",
+               &Options::checks},
+    OptionInfo{'\0', "fail-on", "LEVEL", "check",
+               "The least level that makes the exit status 1: error (the default), warning or "
+               "note.",
+               &Options::failOn},
+    OptionInfo{'\0', "format", "FORMAT", "check",
+               "text (the default), json (as --json), sarif (a SARIF 2.1.0 log for code "
+               "scanning) or github (GitHub Actions workflow commands; the default when "
+               "GITHUB_ACTIONS is true).",
+               &Options::format},
+    OptionInfo{'\0', "format", "FORMAT", "status",
+               "text (the default), json (as --json) or github (GitHub Actions workflow "
+               "commands: a notice of the counts, a warning for each missing key).",
+               &Options::format},
     OptionInfo{'\0', "json", "", "check",
                "Print the findings as one JSON document (see JSON OUTPUT in resmerge(1)).", nullptr,
                &Options::json},

@@ -27,6 +27,9 @@ struct Options {
     bool failOnConflict = false;
     bool log = false;
     bool json = false;
+    std::string format; // --format; empty: text, or github under GitHub Actions
+    std::string checks; // --checks; empty: the default checks
+    std::string failOn; // --fail-on; empty: error
 
     // The source tables a translated table is measured against.
     std::string source;         // --source

@@ -3,6 +3,7 @@
 // obsolete keys that a PO file made by msgmerge would hide or set aside.
 
 #include "catalog/FromTables.h"
+#include "cli/CiOutput.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
@@ -21,9 +22,30 @@ std::string Messages(long n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? " message" : " messages");
 }
 
+enum class Form { Text, Json, Github };
+
+Form FormOf(const Options& options) {
+    if (options.format.empty() || options.format == (options.json ? "json" : "text"))
+        return options.json ? Form::Json : Form::Text;
+    if (options.format == "json" || options.format == "github") {
+        if (options.json)
+            throw UsageError{"--json and --format " + options.format + " exclude each other"};
+        return options.format == "json" ? Form::Json : Form::Github;
+    }
+    throw UsageError{"--format takes text, json or github, not '" + options.format + "'"};
+}
+
+// A key GitHub Actions shows on its line: each missing key (an error when it
+// fails the run) and each obsolete one.
+void Annotate(std::string_view level, const std::string& file, long line, std::string_view title,
+              const std::string& what) {
+    Out().Line(WorkflowCommand(level, Shown(PathFromWorkingFolder(file)), line, title, what));
+}
+
 // Counts one table, listing each key when `listed`. The first record of a
 // key is the one a merge or a PO file keeps.
-Counts Measure(const catalog::KeyedTable& source, const catalog::KeyedTable& table, bool listed) {
+Counts Measure(const catalog::KeyedTable& source, const catalog::KeyedTable& table, bool listed,
+               const char* missingLevel = nullptr) {
     using catalog::State;
     Counts counts;
     counts.file = table.given;
@@ -38,11 +60,17 @@ Counts Measure(const catalog::KeyedTable& source, const catalog::KeyedTable& tab
                                     if (listed)
                                         Out().Line(sourceName + ":" + std::to_string(m.line) +
                                                    ": missing in " + name + ": " + Shown(m.key));
+                                    if (missingLevel != nullptr)
+                                        Annotate(missingLevel, source.given, m.line, "missing",
+                                                 "missing in " + name + ": " + Shown(m.key));
                                     return;
                                 }
                                 if (m.state == State::Obsolete) {
                                     ++counts.obsolete;
                                     state = "obsolete";
+                                    if (missingLevel != nullptr)
+                                        Annotate("notice", table.given, m.line, "obsolete",
+                                                 "obsolete: " + Shown(m.key));
                                 } else if (m.state == State::Untranslated) {
                                     ++counts.untranslated;
                                     state = "untranslated";
@@ -71,6 +99,7 @@ void PrintJson(const std::vector<Counts>& all) {
 } // namespace
 
 int Status(const Options& options) {
+    const Form form = FormOf(options);
     catalog::KeyedTable source;
     if (!ReadKeyed(options.source, source))
         return ExitFailed;
@@ -84,17 +113,25 @@ int Status(const Options& options) {
             continue;
         }
         const Counts c =
-            Measure(source, table, !options.json && options.verbosity == Verbosity::Verbose);
+            Measure(source, table, form == Form::Text && options.verbosity == Verbosity::Verbose,
+                    form != Form::Github    ? nullptr
+                    : options.failOnMissing ? "error"
+                                            : "warning");
         missing = missing || c.missing > 0;
-        if (options.json) {
+        if (form == Form::Json) {
             all.push_back(c);
             continue;
         }
-        Out().Line(ShownName(c.file) + ": " + Messages(c.translated, "translated") + ", " +
-                   Messages(c.untranslated, "untranslated") + ", " +
-                   Messages(c.missing, "missing") + ", " + Messages(c.obsolete, "obsolete") + ".");
+        const std::string line = ShownName(c.file) + ": " + Messages(c.translated, "translated") +
+                                 ", " + Messages(c.untranslated, "untranslated") + ", " +
+                                 Messages(c.missing, "missing") + ", " +
+                                 Messages(c.obsolete, "obsolete") + ".";
+        if (form == Form::Github)
+            Annotate("notice", c.file, 0, "status", line);
+        else
+            Out().Line(line);
     }
-    if (options.json)
+    if (form == Form::Json)
         PrintJson(all);
     const bool printed = FinishStandardOutput();
     if (failed || !printed)

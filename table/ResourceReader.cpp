@@ -131,6 +131,8 @@ bool ResourceReader::Refill() {
     if (n > 0) {
         len_ = static_cast<std::size_t>(n);
         bytesRead_ += len_;
+        if (rawBlocks_)
+            rawBlocks_({reinterpret_cast<const char*>(buffer_.get()), len_});
         SettleCr(buffer_[0] == '\n');
         return true;
     }

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 struct ResourceRecord {
@@ -69,6 +71,12 @@ public:
     // The file's size when it was opened; 0 for a stream.
     std::size_t SizeAtOpen() const { return static_cast<std::size_t>(atOpen_.st_size); }
     bool BytesAfterCtrlZ() const { return bytesAfterCtrlZ_; }
+    // Shown every block of the file's bytes as it is read, before the
+    // records in it are returned: for what the records do not keep (comment
+    // lines, git's conflict markers). Bytes after a Ctrl-Z may be shown too.
+    void SetRawBlocks(std::function<void(std::string_view)> observer) {
+        rawBlocks_ = std::move(observer);
+    }
 
 private:
     // The offset in the file of the byte at pos_.
@@ -101,6 +109,7 @@ private:
     bool failed_ = false;
     std::string errorText_;
     text::Utf8Scan utf8_;
+    std::function<void(std::string_view)> rawBlocks_;
     std::size_t line_ = 1;                    // of the next byte, LFs counted as they are taken
     ResourceRecord* crAtBufferEnd_ = nullptr; // its CR ended the last buffer
     bool crInKey_ = false;

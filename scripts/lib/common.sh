@@ -16,12 +16,13 @@ PACKAGING_PACKAGES=(dpkg-dev debhelper file lintian appstream desktop-file-utils
 
 # ... and to build, test and package everything (gettext: msgfmt and msgcat
 # check the PO files resmerge writes; git: the merges by key run in real
-# repositories).
+# repositories; translate-toolkit's pofilter is what check's printf and braces
+# verdicts are compared with; python3-jsonschema validates its SARIF logs).
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth xdotool x11-utils libxcb1-dev strace
-    gettext git
+    gettext git translate-toolkit python3-jsonschema
     "${PACKAGING_PACKAGES[@]}"
 )
 

@@ -388,7 +388,7 @@ const std::vector<CommandLine> Cases = {
      {{"good.txt", "A#1#"}, {"dup.txt", "A#1#A#2#"}},
      {"check", "missing.txt", "good.txt", "dup.txt"},
      {},
-     1,
+     2,
      "dup.txt:1: duplicate key A, first at line 1\n",
      "resmerge: missing.txt: cannot open for reading: No such file or directory\n"},
     {"OptionsBeforeTheDoubleDashStillApply",

@@ -235,7 +235,7 @@ TEST_F(ResmergeCli, InputThatFailsOrChangesWhileRead_IsAnErrorForEveryCommand) {
           Case{"/proc/self/status", "reading failed: the file changed while it was being read"}}) {
         const std::string file = c.file;
         const Result check = Run({"check", file});
-        EXPECT_EQ(check.status, 1) << file;
+        EXPECT_EQ(check.status, 2) << file; // trouble, not a finding
         EXPECT_THAT(check.err, StartsWith("resmerge: " + file + ": " + c.reason)) << file;
 
         const Result diff = Run({"diff", "a.txt", file});
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The reader's first fstat of a file is at its open, the second at
         // the end of the input: a failed one is no change of the file.
         CallFault{"FstatFailingAtTheEndOfTheInput_IsAReadFailure", "check", "a.txt",
-                  "fstat,newfstatat", "fstat,newfstatat:error=EIO:when=2", "", 1,
+                  "fstat,newfstatat", "fstat,newfstatat:error=EIO:when=2", "", 2,
                   "resmerge: a.txt: reading failed: Input/output error", false, false, false},
         CallFault{"FstatOfTheTargetFailing_FailsTheOpen", "merge", "out.txt", "fstat,newfstatat",
                   "fstat,newfstatat:error=EIO:when=1", "", 1,
@@ -488,7 +488,8 @@ TEST_F(ResmergeCli, CheckJson_ParsesBackToTheFindingsOfTheText) {
     File("s.txt", "C#\xC3\xA9\xC3\xA9\xE9#");
     const Result text = Run({"check", "a.txt", "missing.txt", "u.txt", "s.txt"});
     const Result json = Run({"check", "--json", "a.txt", "missing.txt", "u.txt", "s.txt"});
-    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.status, 2); // missing.txt cannot be read
+    EXPECT_EQ(text.status, 2);
     EXPECT_EQ(json.err, text.err);
     const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << json.out;

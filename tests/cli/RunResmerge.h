@@ -19,6 +19,9 @@ using Result = testing_support::ProcessResult;
 inline Result Run(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                   testing_support::ProcessOptions options = {}) {
     options.workingDir = cwd;
+    // Under GitHub Actions check would print workflow commands by default;
+    // a test that wants them sets the variable itself.
+    options.unset.push_back("GITHUB_ACTIONS");
     return testing_support::RunProgramNamedBy("RESMERGE", args, options);
 }
 
@@ -29,8 +32,9 @@ protected:
         testing_support::WriteBytes(dir / name, bytes);
         return dir / name;
     }
-    Result Run(const std::vector<std::string>& args) {
-        return resmerge_test::Run(args, dir.Path());
+    Result Run(const std::vector<std::string>& args,
+               const testing_support::ProcessOptions& options = {}) {
+        return resmerge_test::Run(args, dir.Path(), options);
     }
 
     testing_support::TempDir dir;

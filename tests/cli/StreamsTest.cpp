@@ -47,7 +47,7 @@ TEST_F(Streams, FullDevice_IsReportedWithItsReason) {
         std::vector<std::string> args;
         int status;
     };
-    for (const Case& c : {Case{{"merge", "big.txt", "-o", "-"}, 1}, Case{{"check", "dup.txt"}, 1},
+    for (const Case& c : {Case{{"merge", "big.txt", "-o", "-"}, 1}, Case{{"check", "dup.txt"}, 2},
                           Case{{"diff", "dup.txt", "other.txt"}, 2}, Case{{"--help"}, 1}}) {
         const resmerge_test::Result r = Run(c.args, full);
         EXPECT_EQ(r.status, c.status) << c.args[0];

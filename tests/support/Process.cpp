@@ -54,7 +54,11 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     // The program starts in workingDir: a relative name would point elsewhere.
     std::vector<std::string> argvStrings{std::filesystem::absolute(program).string()};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = EnvironmentWithout(options.unset);
+    std::vector<std::string> unset = options.unset;
+    for (const std::string& entry : options.set)
+        unset.push_back(entry.substr(0, entry.find('=')));
+    std::vector<std::string> envStrings = EnvironmentWithout(unset);
+    envStrings.insert(envStrings.end(), options.set.begin(), options.set.end());
     std::vector<char*> argv = Pointers(argvStrings), env = Pointers(envStrings);
 
     posix_spawn_file_actions_t actions;

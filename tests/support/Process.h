@@ -24,6 +24,8 @@ struct ProcessOptions {
     std::filesystem::path workingDir;
     // Variables removed from this process's environment for it.
     std::vector<std::string> unset;
+    // Variables set for it, "NAME=value", over this process's.
+    std::vector<std::string> set;
     // Its standard input: these bytes, or this file; neither: /dev/null.
     std::optional<std::string> input;
     std::optional<std::filesystem::path> inputFile;

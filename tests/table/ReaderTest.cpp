@@ -175,6 +175,32 @@ TEST(Reader, Offsets_StayRightAcrossBufferBoundaries) {
     EXPECT_EQ(SpansOf(bytes), expected);
 }
 
+// The raw blocks are every byte of the file in order, CRs and comments
+// included, each shown before a record from it is returned.
+TEST(Reader, RawBlocks_AreTheFileInOrderAheadOfTheRecords) {
+    std::string bytes = "/ comment\r\n";
+    for (int i = 0; i < 20'000; ++i)
+        bytes += "K" + std::to_string(i) + "#value " + std::to_string(i) + "\r\n#\r\n";
+    TempDir dir;
+    WriteBytes(dir / "in.txt", bytes);
+    ResourceReader reader;
+    ASSERT_TRUE(reader.Open(dir / "in.txt"));
+    std::string seen;
+    reader.SetRawBlocks([&](std::string_view block) { seen.append(block); });
+    std::size_t records = 0;
+    while (!reader.AtEnd()) {
+        const ResourceRecord r = reader.ReadRecord();
+        if (r.Key.empty())
+            continue;
+        // The record's closing "#" has been seen.
+        const std::string end = r.Key + "#value " + r.Key.substr(1) + "\r\n#";
+        EXPECT_NE(seen.find(end), std::string::npos) << r.Key;
+        ++records;
+    }
+    EXPECT_EQ(records, 20'000u);
+    EXPECT_EQ(seen, bytes);
+}
+
 // Where each record stands, as the messages that name a line need it.
 struct Place {
     std::string key;

@@ -1,0 +1,109 @@
+#include "checks/CheckIds.h"
+
+#include <array>
+
+namespace checks {
+
+namespace {
+
+constexpr std::array<CheckInfo, static_cast<std::size_t>(Id::Count)> Checks{{
+    {Id::Printf, "printf", Level::Error, true, true, true,
+     "The conversions of a C-style format (%s, %5.2f, %lld, positional %1$s, indexed %0:s, "
+     "* widths) are the same list in the same order as in the source, or the same set when "
+     "they name their arguments; a formatting call crashes or prints garbage otherwise."},
+    {Id::Braces, "braces", Level::Error, true, true, true,
+     "The placeholders {0}, {0:N2}, {name} are the same set as in the source ({{ and }} are "
+     "literal braces); a lost one drops a value, an extra one fails the formatting call."},
+    {Id::Newlines, "newlines", Level::Warning, true, true, true,
+     "As many line breaks as the source, and as many escaped \\n where the source has them."},
+    {Id::Whitespace, "whitespace", Level::Warning, true, true, true,
+     "The same blanks and tabs at the start and the end as the source."},
+    {Id::Accelerator, "accelerator", Level::Warning, true, true, true,
+     "As many accelerator marks (a single &, not &&) as the source, so that a menu item or "
+     "button keeps its key."},
+    {Id::Unchanged, "unchanged", Level::Note, false, true, true,
+     "A translation identical to a source of more than one word: perhaps never translated."},
+    {Id::Empty, "empty", Level::Note, false, true, true,
+     "An empty translation of a source that is not empty."},
+    {Id::Markers, "markers", Level::Error, true, false, true,
+     "A line of git's conflict markers (<<<<<<<, |||||||, =======, >>>>>>>): a merge left "
+     "unresolved."},
+    {Id::DuplicateKey, "duplicate-key", Level::Error, true, false, false,
+     "A key that already stands earlier in the table: a load keeps both, a lookup finds one."},
+    {Id::NoRoom, "no-room", Level::Error, true, false, false,
+     "Records beyond the 10000 entries a table holds: a load leaves them out."},
+    {Id::CarriageReturn, "carriage-return", Level::Error, true, false, false,
+     "A carriage return that ends no line: reading drops it."},
+    {Id::Unfaithful, "unfaithful", Level::Error, true, false, false,
+     "A key or value that would not read back unchanged if saved."},
+    {Id::CtrlZ, "ctrl-z", Level::Error, true, false, false,
+     "A Ctrl-Z that ends the input before the end of the file."},
+    {Id::NotUtf8, "not-utf8", Level::Note, true, false, false,
+     "Bytes that are not UTF-8: the window shows the table in another encoding or with "
+     "placeholders."},
+}};
+
+} // namespace
+
+std::span<const CheckInfo> All() {
+    return Checks;
+}
+
+const CheckInfo& Info(Id id) {
+    return Checks[static_cast<std::size_t>(id)];
+}
+
+const CheckInfo* Find(std::string_view name) {
+    for (const CheckInfo& c : Checks) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::string_view LevelName(Level level) {
+    switch (level) {
+    case Level::Error:
+        return "error";
+    case Level::Warning:
+        return "warning";
+    case Level::Note:
+        break;
+    }
+    return "note";
+}
+
+Mask Defaults() {
+    Mask mask = 0;
+    for (const CheckInfo& c : Checks) {
+        if (c.chosen && c.byDefault)
+            mask |= Bit(c.id);
+    }
+    return mask;
+}
+
+bool ParseList(std::string_view list, Mask& mask, std::string& error) {
+    mask = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', from);
+        const std::string_view word = list.substr(
+            from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+        if (word == "default") {
+            mask |= Defaults();
+        } else if (word == "all") {
+            for (const CheckInfo& c : Checks)
+                mask |= c.chosen ? Bit(c.id) : 0;
+        } else if (const CheckInfo* c = Find(word); c != nullptr && c->chosen) {
+            mask |= Bit(c->id);
+        } else {
+            error = std::string(word);
+            return false;
+        }
+        if (comma == std::string_view::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
+} // namespace checks

@@ -1,0 +1,88 @@
+#include "cli/CiOutput.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace resmerge {
+
+namespace {
+
+std::string Escaped(std::string_view text, bool property) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '%':
+            out += "%25";
+            break;
+        case '\r':
+            out += "%0D";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        case ':':
+            out += property ? "%3A" : ":";
+            break;
+        case ',':
+            out += property ? "%2C" : ",";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PathFromWorkingFolder(const std::string& given) {
+    namespace fs = std::filesystem;
+    const fs::path path(given);
+    if (path.is_relative())
+        return path.lexically_normal().generic_string();
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    if (!error) {
+        const fs::path relative = path.lexically_normal().lexically_relative(here);
+        if (!relative.empty() && *relative.begin() != "..")
+            return relative.generic_string();
+    }
+    return path.lexically_normal().generic_string();
+}
+
+std::string UriOf(const std::string& path) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out = path.starts_with('/') ? "file://" : "";
+    for (const char byte : path) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~' || c == '/';
+        if (unreserved) {
+            out += byte;
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string WorkflowCommand(std::string_view level, const std::string& file, long line,
+                            std::string_view title, std::string_view message) {
+    std::string properties;
+    const auto add = [&](std::string_view name, std::string_view value) {
+        properties +=
+            (properties.empty() ? " " : ",") + std::string(name) + "=" + Escaped(value, true);
+    };
+    if (!file.empty())
+        add("file", file);
+    if (line > 0)
+        add("line", std::to_string(line));
+    if (!title.empty())
+        add("title", title);
+    return "::" + std::string(level) + properties + "::" + Escaped(message, false);
+}
+
+} // namespace resmerge
