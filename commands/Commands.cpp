@@ -21,8 +21,8 @@ void ReportReadEnd(const ResourceReader& reader, const std::string& name, int dr
     // The reason first, the file's name last: the log is narrow, and a long
     // name would push the reason out of sight.
     if (reader.Failed()) {
-        log.AddItem("Read stopped, " + reader.ErrorText() +
-                    "; the records before are kept: " + name);
+        log.AddFileLine("Read stopped, " + reader.ErrorText() +
+                        "; the records before are kept: " + name);
     }
     if (droppedForRoom > 0) {
         log.AddItem("Not stored, the table is full at " + std::to_string(EntryTable::MaxEntries) +
@@ -46,7 +46,7 @@ bool OpenChosenFile(FileNamePrompt& openDialog, ResourceReader& reader, LineList
     }
     outcome.fileName = openDialog.FileName().native();
     if (!reader.Open(outcome.fileName)) {
-        log.AddItemWithReason("Cannot open input file: " + outcome.fileName, reader.ErrorText());
+        log.AddFileLine("Cannot open input file: " + outcome.fileName, reader.ErrorText());
         outcome = CannotOpen(std::move(outcome), reader.ErrorText());
         return false;
     }
@@ -173,7 +173,7 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     }
     ResourceWriter writer;
     if (!writer.Open(name)) {
-        log.AddItemWithReason("Cannot open output file: " + name, writer.ErrorText());
+        log.AddFileLine("Cannot open output file: " + name, writer.ErrorText());
         return CannotOpen(std::move(outcome), writer.ErrorText());
     }
     table.ForEachFilled(
@@ -181,16 +181,16 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
     if (!writer.Close()) {
         // Only a write into the file itself, failing after the old bytes
         // began to be overwritten, can leave it other than it was.
-        log.AddItem("Not saved, " + writer.ErrorText() +
-                    (writer.Damaged() ? "; the file may be damaged: "
-                                      : "; the file on disk is unchanged: ") +
-                    name);
+        log.AddFileLine("Not saved, " + writer.ErrorText() +
+                        (writer.Damaged() ? "; the file may be damaged: "
+                                          : "; the file on disk is unchanged: ") +
+                        name);
         outcome.status = writer.Damaged() ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
         outcome.reason = writer.ErrorText();
         return outcome;
     }
     if (!writer.WarningText().empty()) {
-        log.AddItem("Saved, with a warning: " + writer.WarningText() + ": " + name);
+        log.AddFileLine("Saved, with a warning: " + writer.WarningText() + ": " + name);
         outcome.warning = writer.WarningText();
     }
     for (const std::string& line : check.warnings)
