@@ -2,6 +2,10 @@
 
 #include "text/Utf8.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace resmerge {
 
 namespace {
@@ -14,12 +18,35 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += Hex[c & 0xF];
 }
 
+// The characters of Unicode's general category Cf (format): invisible marks
+// that join, separate, reorder or tag text, the byte-order mark among them.
+// Made with Python's unicodedata (Unicode 14.0.0):
+//   python3 -c 'import unicodedata as u; print([c for c in range(0x110000)
+//               if u.category(chr(c)) == "Cf"])'
+// and the code points joined into ranges.
+constexpr std::pair<char32_t, char32_t> FormatCharacters[] = {
+    {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
+    {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool IsFormatCharacter(char32_t c) {
+    const auto* const end = std::end(FormatCharacters);
+    const auto* it =
+        std::upper_bound(std::begin(FormatCharacters), end, c,
+                         [](char32_t v, const auto& range) { return v < range.first; });
+    return it != std::begin(FormatCharacters) && c <= std::prev(it)->second;
+}
+
 // Characters a terminal or editor would not show as themselves: C1 controls,
-// the line and paragraph separators, the marks and overrides that reorder
-// text, and the byte-order mark. Shown escaped, a key cannot pose as another.
-bool Invisible(std::uint32_t c) {
-    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+// the line and paragraph separators, and the format characters. Shown
+// escaped, a key cannot pose as another ("K\u200BEY" as "KEY") nor turn the
+// rest of a line around.
+bool Invisible(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsFormatCharacter(c);
 }
 
 } // namespace
@@ -59,6 +86,19 @@ std::string ShownName(std::string_view name) {
         else
             out += c;
     }
+    return out;
+}
+
+std::string ShownLogLine(std::string_view line) {
+    std::string out = Shown(line);
+    const std::size_t colon = out.find(':');
+    if (colon == std::string::npos)
+        return out;
+    std::size_t digits = colon + 1;
+    while (digits < out.size() && out[digits] >= '0' && out[digits] <= '9')
+        ++digits;
+    if (digits > colon + 1 && digits < out.size() && out[digits] == ':')
+        out.replace(colon, 1, "\\x3A");
     return out;
 }
 

@@ -17,6 +17,12 @@ std::string Shown(std::string_view bytes, bool quoted = false);
 // cannot end early and pose as the FILE:LINE: of a finding.
 std::string ShownName(std::string_view name);
 
+// A line of the window's log as `merge --log` prints it: its words as the
+// window has them, escaped as Shown() does; and where the line begins as a
+// finding does ("NAME:LINE:"), that first ':' as "\x3A", so that a value
+// cannot pose as a finding.
+std::string ShownLogLine(std::string_view line);
+
 // A JSON string literal, quotes included, of the text Shown() gives: valid
 // UTF-8 whatever the bytes were.
 std::string JsonString(std::string_view bytes);

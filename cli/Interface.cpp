@@ -308,7 +308,8 @@ constexpr std::array OptionTable = {
                nullptr, &Options::failOnConflict},
     OptionInfo{'\0', "log", "", "merge",
                "Print on standard error, in order, every line the window would append to "
-               "its log.",
+               "its log, escaped as keys and values are shown (see SHOWING KEYS AND VALUES "
+               "in resmerge(1)).",
                nullptr, &Options::log},
     OptionInfo{'\0', "fail-on-missing", "", "status",
                "Exit with status 1 when a TABLE lacks a key of SRC.", nullptr,

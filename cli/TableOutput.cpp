@@ -113,7 +113,7 @@ void LogLines::AddItem(const std::string& line) {
     if (shown_ && asMessages_)
         Message(Shown(line));
     else if (shown_)
-        Err().Line(line);
+        Err().Line(ShownLogLine(line));
 }
 
 EntryTable& ProcessTable() {

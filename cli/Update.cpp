@@ -37,9 +37,10 @@ public:
               int slot) override {
         switch (fate) {
         case Fate::Stored:
-            ++tally_.added;
-            if (options_.verbosity == Verbosity::Verbose)
-                Err().Line("+ " + Shown(key));
+            // Its later records meet the slot as the source's own: the first
+            // record of a key wins, and a repeat is no change of the source.
+            inSource_[static_cast<std::size_t>(slot)] = true;
+            Added(key);
             break;
         case Fate::AlreadyPresent:
             // A key the source repeats was met at its first record.
@@ -57,24 +58,53 @@ public:
             }
             break;
         case Fate::NoRoom:
-            ++tally_.noRoom;
+            // Dropping the obsolete keys may make room: such records wait
+            // until the table knows what it keeps.
+            if (options_.dropObsolete)
+                waiting_.push_back({key, value});
+            else
+                ++tally_.noRoom;
             break;
         case Fate::NoKey:
             break;
         }
     }
 
+    // Stores the records that found no room, in their order, into the table
+    // that dropped the obsolete keys; a key they repeat is stored once.
+    void StoreWaiting(EntryTable& table, EntryTable::Fill& fill) {
+        for (auto& [key, value] : waiting_) {
+            if (table.FirstSlot(key) >= 0)
+                continue;
+            if (!fill.CanStore(key)) {
+                ++tally_.noRoom;
+                continue;
+            }
+            Added(key);
+            fill.Store(std::move(key), std::move(value));
+        }
+        waiting_.clear();
+    }
+
+    bool HasWaiting() const { return !waiting_.empty(); }
     bool InSource(int firstSlot) const { return inSource_[static_cast<std::size_t>(firstSlot)]; }
     bool Changed(int firstSlot) const { return changed_[static_cast<std::size_t>(firstSlot)]; }
     const std::vector<std::pair<int, std::string>>& Resets() const { return resets_; }
 
 private:
+    void Added(const std::string& key) {
+        ++tally_.added;
+        if (options_.verbosity == Verbosity::Verbose)
+            Err().Line("+ " + Shown(key));
+    }
+
     const Options& options_;
     const catalog::KeyedTable& previous_;
     Tally& tally_;
     std::vector<bool> inSource_;
     std::vector<bool> changed_;
     std::vector<std::pair<int, std::string>> resets_;
+    std::vector<std::pair<std::string, std::string>> waiting_;
 };
 
 // Remembers the line of each record the table's Load stores, for the
@@ -147,7 +177,7 @@ int Update(const Options& options) {
     const text::TableEncoding sourceEncoding = text::TableEncoding::Of(sourceRead.utf8);
     if (options.verbosity != Verbosity::Quiet && tableEncoding != sourceEncoding &&
         HoldsLetters(tableRead) && HoldsLetters(sourceRead) &&
-        (tally.added > 0 || !source.Resets().empty()))
+        (tally.added > 0 || source.HasWaiting() || !source.Resets().empty()))
         Message(ShownName(options.source) + ": warning: in " + sourceEncoding.Name() +
                 ", the table in " + tableEncoding.Name() +
                 ": the text taken from it keeps its bytes, and the table mixes both");
@@ -182,8 +212,10 @@ int Update(const Options& options) {
         if (fill && !obsolete)
             fill->Store(key, table.Values()[slot]);
     }
-    if (fill)
+    if (fill) {
+        source.StoreWaiting(*kept, *fill);
         fill->Finish();
+    }
 
     const std::string shownTable = ShownName(tableName);
     if (options.verbosity != Verbosity::Quiet)

@@ -22,8 +22,8 @@ void ReportReadEnd(const ResourceReader& reader, const std::string& name, int dr
     // The reason first, the file's name last: the log is narrow, and a long
     // name would push the reason out of sight.
     if (reader.Failed()) {
-        log.AddItem("Read stopped, " + reader.ErrorText() +
-                    "; the records before are kept: " + name);
+        log.AddFileLine("Read stopped, " + reader.ErrorText() +
+                        "; the records before are kept: " + name);
     }
     if (droppedForRoom > 0) {
         log.AddItem("Not stored, the table is full at " + std::to_string(EntryTable::MaxEntries) +
@@ -47,7 +47,7 @@ bool OpenChosenFile(FileNamePrompt& openDialog, ResourceReader& reader, LineList
     }
     outcome.fileName = openDialog.FileName().native();
     if (!reader.Open(outcome.fileName)) {
-        log.AddItemWithReason("Cannot open input file: " + outcome.fileName, reader.ErrorText());
+        log.AddFileLine("Cannot open input file: " + outcome.fileName, reader.ErrorText());
         outcome = CannotOpen(std::move(outcome), reader.ErrorText());
         return false;
     }
@@ -179,14 +179,14 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
         });
     });
     if (saved.status == save::Result::Status::NotOpened) {
-        log.AddItemWithReason("Cannot open output file: " + name, saved.message);
+        log.AddFileLine("Cannot open output file: " + name, saved.message);
         return CannotOpen(std::move(outcome), saved.message);
     }
     if (!saved.ok()) {
         // Only a write into the file itself, failing after the old bytes
         // began to be overwritten, can leave it other than it was.
         const bool damaged = saved.status == save::Result::Status::Damaged;
-        log.AddItem(
+        log.AddFileLine(
             "Not saved, " + saved.message +
             (damaged ? "; the file may be damaged: " : "; the file on disk is unchanged: ") + name);
         outcome.status = damaged ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
@@ -194,7 +194,7 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
         return outcome;
     }
     if (!saved.warning.empty()) {
-        log.AddItem("Saved, with a warning: " + saved.warning + ": " + name);
+        log.AddFileLine("Saved, with a warning: " + saved.warning + ": " + name);
         outcome.warning = saved.warning;
     }
     for (const std::string& line : check.warnings)

@@ -15,6 +15,15 @@ public:
         (void)reason;
         AddItem(line);
     }
+    // A line of ours that names a file: the name's bytes are the file
+    // system's, not the table's, and a list that shows the table's bytes in
+    // its code page shows this line as the file system's text.
+    virtual void AddFileLine(const std::string& line, const std::string& reason = {}) {
+        if (reason.empty())
+            AddItem(line);
+        else
+            AddItemWithReason(line, reason);
+    }
     // False for a list that throws its lines away: the commands then do not
     // build the lines they would add, which on a large file is most of a
     // merge's work besides reading.

@@ -152,15 +152,17 @@ bool ResourceReader::Refill() {
 // At the real end of the file: another program truncated, extended or
 // rewrote it while we read, so what we have is not the table of any one
 // moment. A Ctrl-Z ends the input before this point and is never checked,
-// since the bytes after it are not read. Empty when the file is as it was
-// at Open; otherwise why not, or why that cannot be known.
+// since the bytes after it are not read. Only what a change of the bytes
+// moves is compared, the size and the modification time: the change time
+// moves as well on a chmod, a chown, a new link or an extended attribute,
+// which leave the bytes as they were. Empty when the file is as it was at
+// Open; otherwise why not, or why that cannot be known.
 std::string ResourceReader::ChangedSinceOpen() const {
     struct stat now {};
     if (::fstat(fd_, &now) != 0)
         return SystemMessage(errno);
     const bool same = bytesRead_ == static_cast<std::size_t>(atOpen_.st_size) &&
-                      SameTime(now.st_mtim, atOpen_.st_mtim) &&
-                      SameTime(now.st_ctim, atOpen_.st_ctim);
+                      SameTime(now.st_mtim, atOpen_.st_mtim);
     return same ? std::string() : "the file changed while it was being read";
 }
 

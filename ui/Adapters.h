@@ -18,6 +18,9 @@ public:
     void AddItemWithReason(const std::string& line, const std::string& reason) override {
         list_.AddItem(line, reason);
     }
+    void AddFileLine(const std::string& line, const std::string& reason) override {
+        list_.AddSystemTextItem(line, reason);
+    }
 
 private:
     vcl::TListBox& list_;

@@ -53,17 +53,21 @@ void CreateMainWindow() {
     vcl::Application->CreateForm(Form1);
 }
 
+void LoadAtStart(const std::filesystem::path& file) {
+    // The window first: a large table takes a while, and the user should see
+    // the program come up, with the wait cursor over it, rather than nothing.
+    Form1->Show();
+    Form1->Update();
+    // Guarded as the menu's Load is: what escapes is shown, and the window
+    // stays with what the log got, instead of the program ending.
+    vcl::CallFromQt([&file] { Form1->LoadFile(file); });
+}
+
 int RunApplication(const std::filesystem::path& loadAtStart) {
     try {
         CreateMainWindow();
-        if (!loadAtStart.empty()) {
-            // The window first: a large table takes a while, and the user
-            // should see the program come up, with the wait cursor over it,
-            // rather than nothing.
-            Form1->Show();
-            Form1->Update();
-            Form1->LoadFile(loadAtStart);
-        }
+        if (!loadAtStart.empty())
+            LoadAtStart(loadAtStart);
         vcl::Application->Run();
     } catch (const vcl::Exception& E) {
         vcl::Application->ShowException(E);

@@ -18,6 +18,11 @@ bool DesktopSessionAvailable(std::string_view platformOption = {});
 // it create the main window Form1. A vcl::TApplication must exist.
 void CreateMainWindow();
 
+// Shows and paints the main window, then loads `file` into it as the menu's
+// Load would, under the same guard: an exception is shown with the standard
+// display, and the window stays open with its log.
+void LoadAtStart(const std::filesystem::path& file);
+
 // The whole run as main() does it: CreateMainWindow, then, for a table named
 // on the command line, the window shown and painted and the table loaded,
 // then the event loop. An exception that escapes any of them is shown with

@@ -82,7 +82,8 @@ std::string MisreadName(const text::Encoding::Written& value) {
 }
 
 // The save dialog starts where the user last opened or saved a table, as a
-// desktop's own dialogs start in the folder last used.
+// desktop's own dialogs start in the folder last used; it offers the name
+// last saved to only in that name's folder.
 void SaveNextTo(TForm1& form, const commands::Outcome& outcome) {
     if (!outcome.fileName.empty()) {
         const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(outcome.fileName)));
@@ -208,8 +209,9 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
     ui::WaitOnceChosen chosen(dialog, command);
     ui::ListBoxLines keys(*LBKeys), log(*LBLog);
     const bool wasEmpty = table.EntryCount() == 0;
+    // The save dialog stays where it was: the file merged in is not the
+    // table being edited, and Save must not offer to replace it.
     const commands::Outcome merged = commands::LoadAndMerge(table, keys, log, chosen);
-    SaveNextTo(*this, merged);
     if (!FileWasRead(merged))
         return;
     if (wasEmpty) {

@@ -45,8 +45,14 @@ TOpenDialog::Start TOpenDialog::StartFor(const QString& fileName, const QString&
         const QFileInfo info(QDir::current(), fileName);
         start = {info.absolutePath(), info.fileName()};
     }
-    if (!initialDir.isEmpty())
-        start.folder = QFileInfo(QDir::current(), initialDir).absoluteFilePath();
+    if (!initialDir.isEmpty()) {
+        const QString folder = QFileInfo(QDir::current(), initialDir).absoluteFilePath();
+        // A name chosen in another folder would be taken for one in this
+        // folder, and Return would write to a file never chosen.
+        if (QDir::cleanPath(folder) != QDir::cleanPath(start.folder))
+            start.name.clear();
+        start.folder = folder;
+    }
     return start;
 }
 

@@ -31,8 +31,9 @@ public:
     void SetFilter(const QString& filter) { filter_ = filter; }
     // Empty: the platform's own title.
     void SetTitle(const QString& title) { title_ = title; }
-    // The folder Execute() starts in, FileName's own folder or not; empty:
-    // FileName's folder, or the working folder while there is no FileName.
+    // The folder Execute() starts in; empty: FileName's folder, or the
+    // working folder while there is no FileName. FileName's name is offered
+    // only where it is FileName's own folder.
     QString InitialDir() const { return initialDir_; }
     void SetInitialDir(const QString& folder) { initialDir_ = folder; }
 
@@ -47,6 +48,7 @@ public:
     // The folder and the name the dialog starts with for this FileName and
     // InitialDir. A name in another platform's form ("C:\dir\name.txt",
     // "\\server\share\x") offers its last part in the working folder.
+    // An InitialDir other than FileName's folder offers no name.
     struct Start {
         QString folder;
         QString name;

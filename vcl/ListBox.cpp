@@ -95,8 +95,14 @@ public:
 
     int Count() const { return static_cast<int>(store_.Size()); }
 
+    // The encoding row `row` is shown in.
+    const text::Encoding& EncodingOf(int row) const {
+        return std::binary_search(systemRows_.begin(), systemRows_.end(), row)
+                   ? text::Encoding::Utf8()
+                   : *encoding;
+    }
     QString Text(int row) const {
-        QString text = encoding->ToText(store_.Line(row));
+        QString text = EncodingOf(row).ToText(store_.Line(row));
         if (const std::size_t* full = Find(cut_, row)) // the cut note, our own text
             text += text::TextFromBytes(CutNote(*full));
         return text;
@@ -104,13 +110,15 @@ public:
     std::string Item(int row) const {
         std::string item(store_.Line(row));
         if (const std::size_t* full = Find(cut_, row))
-            item += encoding->FromText(text::TextFromBytes(CutNote(*full)));
+            item += EncodingOf(row).FromText(text::TextFromBytes(CutNote(*full)));
         return item;
     }
     const std::string* Reason(int row) const { return Find(reasons_, row); }
 
-    void Add(std::string_view bytes, std::string_view reason) {
+    void Add(std::string_view bytes, std::string_view reason, bool systemText) {
         const int row = Count();
+        if (systemText)
+            systemRows_.push_back(row);
         if (bytes.size() > MaxShownBytes) {
             cut_.emplace_back(row, bytes.size());
             bytes = bytes.substr(0, text::CharStart(bytes, MaxShownBytes));
@@ -139,6 +147,7 @@ public:
         store_.Clear();
         cut_ = {};
         reasons_ = {};
+        systemRows_ = {};
         shown_ = 0;
         endResetModel();
     }
@@ -160,6 +169,8 @@ private:
     bool publishPending_ = false;
     std::vector<std::pair<int, std::size_t>> cut_; // rows shown cut, with their full length
     std::vector<std::pair<int, std::string>> reasons_;
+    // Rows in the system's text, whatever `encoding` is, in order.
+    std::vector<int> systemRows_;
 };
 
 namespace {
@@ -396,9 +407,17 @@ void TListBox::AddItem(std::string_view bytes) {
 }
 
 void TListBox::AddItem(std::string_view bytes, std::string_view toolTip) {
+    Add(bytes, toolTip, false);
+}
+
+void TListBox::AddSystemTextItem(std::string_view bytes, std::string_view toolTip) {
+    Add(bytes, toolTip, true);
+}
+
+void TListBox::Add(std::string_view bytes, std::string_view toolTip, bool systemText) {
     changingByCode_ = true;
     const int row = Count();
-    lines_->Add(bytes, toolTip);
+    lines_->Add(bytes, toolTip, systemText);
     rows_->Added(row, bytes.size());
     changingByCode_ = false;
 }

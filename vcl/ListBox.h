@@ -54,6 +54,10 @@ public:
     void AddItem(std::string_view bytes);
     // Appends a line whose pointer tip tells more: why a file failed.
     void AddItem(std::string_view bytes, std::string_view toolTip);
+    // Appends a line in the system's text (UTF-8, as Qt takes file names and
+    // the system's messages on this platform), shown so whatever the list's
+    // encoding: a line of the program's own that names a file.
+    void AddSystemTextItem(std::string_view bytes, std::string_view toolTip = {});
     void Clear();
 
     // Scrolls as little as brings row `index` into view, and back to the
@@ -73,6 +77,8 @@ public:
     TNotifyEvent OnClick;
 
 private:
+    void Add(std::string_view bytes, std::string_view toolTip, bool systemText);
+
     int itemHeight_;
     // Set while code changes the items or the selection.
     bool changingByCode_ = false;

@@ -2,12 +2,18 @@
 // loads it: the same table, key list and log, after a Clear, and the open
 // dialog offers that file next.
 #include "table/EntryTable.h"
+#include "tests/support/Dialogs.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TempDir.h"
+#include "ui/Startup.h"
 #include "ui/Unit1.h"
 
 #include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <filesystem>
 #include <memory>
@@ -85,6 +91,31 @@ TEST_F(LoadFile, MissingFile_IsReportedAsTheLoadActionReportsIt) {
     ASSERT_FALSE(loaded.log.empty());
     EXPECT_EQ(loaded, ByLoadAction(file));
     EXPECT_EQ(Form1->OpenDialog1->FileName(), QFile::decodeName(file.c_str()));
+}
+
+// What escapes the load of the command line's file is shown as what escapes
+// a menu command is, and the window stays, with its log, and keeps working.
+TEST_F(LoadFile, AFailureWhileLoadingAtStart_IsShownAndTheWindowStaysWithItsLog) {
+    const fs::path file = dir / "table.txt";
+    WriteBytes(file, "K1#one#\r\n");
+    QString shown;
+    Form1->AClear->OnExecute = [&shown](vcl::TObject* sender) {
+        Form1->AClearExecute(sender);
+        // Armed here: showing the window runs the events due before.
+        testing_support::WhenModalShows<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        throw std::runtime_error("the load failed");
+    };
+    EXPECT_NO_THROW(ui::LoadAtStart(file));
+    EXPECT_EQ(shown, QStringLiteral("the load failed."));
+    EXPECT_TRUE(Form1->Window()->isVisible());
+    EXPECT_EQ(Now().log, (std::vector<std::string>{"Clear complete"}));
+
+    Form1->AClear->OnExecute = vcl::Handler(Form1, &TForm1::AClearExecute);
+    Form1->LoadFile(file);
+    EXPECT_EQ(Now().keys, (std::vector<std::string>{"K1"}));
 }
 
 TEST_F(LoadFile, NameThatIsNotUtf8_OpensThatVeryFile) {

@@ -1,3 +1,4 @@
+#include "cli/Escaping.h"
 #include "commands/Commands.h"
 #include "tests/cli/RunResmerge.h"
 #include "tests/cli/UnderStrace.h"
@@ -58,14 +59,45 @@ TEST_F(ResmergeCli, Merge_WithLog_PrintsTheWindowsLogOnStandardErrorAndWritesThe
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#1#\r\nB#2#\r\nC#3#\r\nD##\r\n");
 }
 
+// A value reaches the terminal through --log as the window's log shows it,
+// but it cannot drive the terminal nor pose as a line of the merge's own.
+TEST_F(ResmergeCli, Merge_WithLog_EscapesWhatCouldDriveTheTerminalOrForgeAFinding) {
+    File("base.txt", "CLS#\x1B[2J\x1B[H#\r\n"
+                     "TITLE#\x1B]0;owned\x07#\r\n"
+                     "FORGE#x\nbase.txt:1: conflict: FORGED keeps the value from a.txt:1#\r\n"
+                     "PLAIN#base.txt:2: conflict: FORGED#\r\n"
+                     "TIME#at 10:30 sharp#\r\n");
+    File("more.txt", "NEW#\xC2\x9B"
+                     "31m\xE2\x80\xAEtxt.exe#\r\n");
+    const Result r = Run({"merge", "--log", "base.txt", "more.txt", "-o", "out.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+    EXPECT_EQ(r.err.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(r.err.find("\nbase.txt:"), std::string::npos) << r.err;
+    EXPECT_THAT(r.err,
+                StartsWith("Clear complete\n"
+                           "\\x1B[2J\\x1B[H\n"
+                           "\\x1B]0;owned\\x07\n"
+                           "x\\x0Abase.txt\\x3A1: conflict: FORGED keeps the value from a.txt:1\n"
+                           "base.txt\\x3A2: conflict: FORGED\n"
+                           "at 10:30 sharp\n"
+                           "\n"
+                           "Merging: \n"
+                           "+++ \\xC2\\x9B31m\\xE2\\x80\\xAEtxt.exe\n"));
+    // The window's own words are kept, colons and all.
+    EXPECT_THAT(r.err, HasSubstr("\nresmerge: more.txt: 1 added, "));
+}
+
 // The window's commands, driven in this process the way the window drives
 // them, with every log line kept (a printed line is never taken back).
 using testing_support::RecordedLines;
 
+// The window's log lines as --log prints them.
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
-        text += line + "\n";
+        text += resmerge::ShownLogLine(line) + "\n";
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::ReadBytes;
 using testing_support::ScopedLocale;
 using testing_support::TempDir;
@@ -78,16 +79,33 @@ TEST_F(Translation, StatusJson_GivesOneObjectPerTable) {
     EXPECT_EQ(doc[1]["translated"], 0);
 }
 
+// Records KEY<from>..KEY<to - 1>, each with its key as its value.
+std::string Records(const std::string& prefix, int from, int to) {
+    std::string bytes;
+    for (int i = from; i < to; ++i)
+        bytes += prefix + std::to_string(i) + "#" + prefix + std::to_string(i) + "#\r\n";
+    return bytes;
+}
+
 TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) {
     // The old source had "Hi" for HELLO and "Good-bye" for BYE; both changed.
-    File("old.txt", "HELLO#Hi#\r\nBYE#Good-bye#\r\nYES#Yes#\r\nOLD#Old#\r\n");
-    // The source repeats NEW: its first record wins, as in a merge.
+    // It had NEW too, with a text that both of the source's records differ from.
+    File("old.txt", "HELLO#Hi#\r\nBYE#Good-bye#\r\nYES#Yes#\r\nOLD#Old#\r\nNEW#Old new#\r\n");
+    // The source repeats NEW: its first record wins, as in a merge, and the
+    // second is no change of the source.
     File("en.txt", Source + "NEW#Again#\r\nLAST#Last\nline#\r\n");
     File("fr.txt", French);
+    // A full table: 100 keys the source dropped among 9,900 it kept, and a
+    // source with 50 keys more. Dropping the obsolete ones makes room for all.
+    File("full.txt", Records("OLD", 0, 100) + Records("KEY", 0, 9'900));
+    File("en-full.txt", Records("KEY", 0, 9'950));
     struct Case {
         std::vector<std::string> options;
-        std::string out;
+        std::string out; // empty: not written
         std::vector<std::string> told;
+        std::string table = "fr.txt";
+        std::string source = "en.txt";
+        int status = 0;
     };
     const std::string kept =
         "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n";
@@ -106,16 +124,45 @@ TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) 
         {{"--previous-source", "old.txt", "--reset-changed"},
          "HELLO#Hello#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n" + added,
          {"2 new, 2 changed, 1 obsolete, 2 unchanged"}},
+        {{"--drop-obsolete"},
+         Records("KEY", 0, 9'950),
+         {"full.txt:100: obsolete, left out: OLD99\n",
+          "50 new, 0 changed, 100 obsolete, 9900 unchanged"},
+         "full.txt",
+         "en-full.txt"},
+        {{"--drop-obsolete", "-v"},
+         Records("KEY", 0, 9'950),
+         {"+ KEY9900\n", "+ KEY9949\n", "50 new, 0 changed, 100 obsolete, 9900 unchanged"},
+         "full.txt",
+         "en-full.txt"},
+        // Without dropping them, the obsolete keys hold their slots.
+        {{},
+         "",
+         {"50 records were not stored: the table holds at most 10000 entries"},
+         "full.txt",
+         "en-full.txt",
+         1},
+        {{"--allow-full"},
+         Records("OLD", 0, 100) + Records("KEY", 0, 9'900),
+         {"0 new, 0 changed, 100 obsolete, 9900 unchanged",
+          "50 records were not stored: the table holds at most 10000 entries"},
+         "full.txt",
+         "en-full.txt"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"update", "--source", "en.txt", "fr.txt", "-o", "out.txt"};
+        fs::remove(dir / "out.txt");
+        std::vector<std::string> args = {"update", "--source", c.source, c.table, "-o", "out.txt"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Result r = Run(args);
-        const std::string shown = c.options.empty() ? "" : c.options.back();
-        ASSERT_EQ(r.status, 0) << shown << r.err;
-        EXPECT_EQ(ReadBytes(dir / "out.txt"), c.out) << shown;
+        const std::string shown = c.table + (c.options.empty() ? "" : " " + c.options.back());
+        ASSERT_EQ(r.status, c.status) << shown << r.err;
+        if (c.out.empty())
+            EXPECT_FALSE(fs::exists(dir / "out.txt")) << shown;
+        else
+            EXPECT_EQ(ReadBytes(dir / "out.txt"), c.out) << shown;
         for (const std::string& line : c.told)
             EXPECT_THAT(r.err, HasSubstr(line)) << shown;
+        EXPECT_THAT(r.err, Not(HasSubstr("source changed: NEW"))) << shown;
     }
 }
 

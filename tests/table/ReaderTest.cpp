@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -346,6 +348,9 @@ TEST(Reader, FileChangedWhileRead_IsAReadFailureAndKeepsWhatWasRead) {
         std::function<void(const std::filesystem::path&)> change;
         bool failed;
     };
+    // The file system's clock is coarse: a change within the tick of the
+    // write would leave the change time where it was, and prove nothing.
+    const auto afterATick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
     const auto appendTo = [](const std::filesystem::path& f) {
         const int fd = ::open(f.c_str(), O_WRONLY | O_APPEND);
         ASSERT_EQ(::write(fd, "D#4#", 4), 4);
@@ -364,6 +369,20 @@ TEST(Reader, FileChangedWhileRead_IsAReadFailureAndKeepsWhatWasRead) {
          },
          true},
         {"unchanged", big, [](const auto&) {}, false},
+        // What leaves the bytes alone does not stop the read, though it moves
+        // the change time.
+        {"its mode changed", big,
+         [&](const auto& f) {
+             afterATick();
+             ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+         },
+         false},
+        {"linked under a second name", big,
+         [&](const auto& f) {
+             afterATick();
+             std::filesystem::create_hard_link(f, f.parent_path() / "second name.txt");
+         },
+         false},
         {"appended to after a Ctrl-Z", "A#1#\x1A" + std::string(100'000, 'z'), appendTo, false},
     };
     for (const Case& c : cases) {

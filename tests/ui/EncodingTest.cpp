@@ -3,6 +3,7 @@
 // "Update Value String" pressed and the table saved with Ctrl+S, byte for
 // byte. The locale is set by each test, never taken from the machine.
 #include "table/EntryTable.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/ScopedLocale.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,59 @@ TEST_F(WindowText, MergeIntoALegacyTable_KeepsItsEncodingAndNamesBoth) {
     PressUpdate();
     SaveWithCtrlS(out);
     EXPECT_EQ(ReadBytes(out), "A#\xb9\xea#\r\nB#\xc4\x85#\r\nC#\xb9\xb9#\r\n");
+}
+
+// ---- File names ----
+
+// A name is the file system's text (UTF-8), not the table's: in a Windows-1252
+// table "é" is two letters, but the name in a line of ours, and in its tip,
+// reads as the user typed it.
+TEST_F(WindowText, FileNamesInTheLog_AreShownAsTheFileSystemHasThemWhateverTheTablesCodePage) {
+    const ScopedLocale locale("fr_FR.UTF-8");
+    std::string table;
+    for (int i = 0; i < 3'000; ++i)
+        table += "CL\xc9" + std::to_string(i) +
+                 "#caf\xe9 cr\xe8me br\xfbl\xe9"
+                 "e et th\xe9#\r\n";
+    WriteBytes(dir_ / "legacy.txt", table);
+    // Long enough for the line not to fit in the log: its tip then shows it.
+    const fs::path folder =
+        dir_ / "jos\xc3\xa9 \xe2\x80\x94 les tables traduites de l'\xc3\xa9t\xc3\xa9";
+    fs::create_directory(folder);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString words;
+        fs::path file;
+    };
+    const std::vector<Case> cases = {
+        {"merge of a missing file", [&] { Merge(folder / "manquant.txt"); },
+         QStringLiteral("Cannot open input file: "), folder / "manquant.txt"},
+        {"save into a missing folder", [&] { SaveWithCtrlS(folder / "absent" / "sortie.txt"); },
+         QStringLiteral("Cannot open output file: "), folder / "absent" / "sortie.txt"},
+        {"save that fails to write",
+         [&] {
+             FileSizeLimit limit(64 * 1024);
+             SaveWithCtrlS(folder / "trop gros.txt");
+         },
+         QStringLiteral("Not saved, File too large; the file on disk is unchanged: "),
+         folder / "trop gros.txt"},
+    };
+    LoadWithCtrlO(dir_ / "legacy.txt");
+    ASSERT_EQ(Unit1::TableEncoding().Name(), "Windows-1252");
+    for (const Case& c : cases) {
+        c.run();
+        const int last = F().LBLog->Count() - 1;
+        const QString name = QString::fromUtf8(c.file.string());
+        EXPECT_EQ(Shown(F().LBLog, last), c.words + name) << c.what;
+        // The tip breaks the line into lines of its own width.
+        const QString tip = F().LBLog->Hint(last).remove(u'\n');
+        EXPECT_TRUE(tip.startsWith(c.words + name)) << c.what << ": " << tip.toStdString();
+        EXPECT_EQ(Log().back(), c.words.toStdString() + c.file.string()) << "bytes kept";
+    }
+    // The table's own bytes are still shown in its code page.
+    EXPECT_EQ(Shown(F().LBLog, 1),
+              QStringLiteral("caf\u00e9 cr\u00e8me br\u00fbl\u00e9e et th\u00e9"));
 }
 
 } // namespace

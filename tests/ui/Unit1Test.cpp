@@ -335,6 +335,67 @@ TEST_F(MainWindow, SaveDialog_StartsInTheFolderOfTheLastFileOpenedOrSaved) {
     EXPECT_EQ(second.name, QStringLiteral("out.txt"));
 }
 
+// A merged file is not the table being edited: after a merge from another
+// folder, Save and Return write the table where it was last saved, and a
+// name chosen in one folder is never offered in another.
+TEST_F(MainWindow, SaveDialog_AfterAMergeFromAnotherFolder_OffersTheTableBeingEdited) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "en");
+    fs::create_directory(dir / "fr");
+    WriteBytes(dir / "en" / "t.txt", "A#1#\r\n");
+    WriteBytes(dir / "fr" / "t.txt", "A#un#\r\nB#deux#\r\n");
+    ShowAndActivate();
+    const QString en = QString::fromStdString((dir / "en").string());
+    const QString fr = QString::fromStdString((dir / "fr").string());
+    struct Seen {
+        QString folder;
+        QString name;
+    };
+    // Save, then Return on what its dialog offers, or Cancel.
+    const auto save = [](bool accept) {
+        Seen seen;
+        WhenModalShows<QFileDialog>([&seen, accept](QFileDialog* d) {
+            seen.folder = d->directory().absolutePath();
+            seen.name = NameField(d)->text();
+            if (!accept) {
+                d->reject();
+                return;
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            NameField(d)->setFocus();
+            QTest::keyClick(NameField(d), Qt::Key_Return);
+        });
+        Form1->ASaveRes->Execute();
+        return seen;
+    };
+    const auto open = [](vcl::TAction* action, const QString& file) {
+        Form1->OpenDialog1->AnswerNextWith(file);
+        action->Execute();
+    };
+
+    open(Form1->ALoadRes, en + QStringLiteral("/t.txt"));
+    Form1->SaveDialog1->AnswerNextWith(en + QStringLiteral("/t.txt"));
+    Form1->ASaveRes->Execute();
+    open(Form1->ALoadAndMerge, fr + QStringLiteral("/t.txt"));
+    const Seen afterMerge = save(true);
+    EXPECT_EQ(afterMerge.folder, en);
+    EXPECT_EQ(afterMerge.name, QStringLiteral("t.txt"));
+    EXPECT_EQ(ReadBytes(dir / "en" / "t.txt"), "A#1#\r\nB#deux#\r\n");
+    EXPECT_EQ(ReadBytes(dir / "fr" / "t.txt"), "A#un#\r\nB#deux#\r\n");
+
+    // Loaded from another folder: the dialog starts there, with no name.
+    open(Form1->ALoadRes, fr + QStringLiteral("/t.txt"));
+    const Seen afterLoad = save(false);
+    EXPECT_EQ(afterLoad.folder, fr);
+    EXPECT_EQ(afterLoad.name, QString());
+    // Back in the folder of the last save, its name is offered again.
+    open(Form1->ALoadRes, en + QStringLiteral("/t.txt"));
+    const Seen back = save(false);
+    EXPECT_EQ(back.folder, en);
+    EXPECT_EQ(back.name, QStringLiteral("t.txt"));
+}
+
 // ---- Keyboard ----
 
 TEST_F(MainWindow, CtrlO_InMemo1_RunsLoadAndLeavesTheText) {

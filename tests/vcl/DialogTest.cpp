@@ -65,15 +65,38 @@ TEST(DialogStart, ForeignNamesOfferTheirLastPartInTheWorkingFolder) {
     }
 }
 
-TEST(DialogStart, InitialDirIsTheFolderWhateverTheFileName) {
+// The name is offered only in its own folder: offered in another, Return
+// would write to a file nobody chose.
+TEST(DialogStart, InitialDirIsTheFolderWhateverTheFileName_AndOffersTheNameOnlyInItsFolder) {
     const QString cwd = QDir::currentPath();
-    const TOpenDialog::Start none = TOpenDialog::StartFor(QString(), QStringLiteral("/srv/x"));
-    EXPECT_EQ(none.folder, QStringLiteral("/srv/x"));
-    EXPECT_EQ(none.name, QString());
-    const TOpenDialog::Start named =
-        TOpenDialog::StartFor(QStringLiteral("/a/t.txt"), QStringLiteral("rel"));
-    EXPECT_EQ(named.folder, cwd + QStringLiteral("/rel"));
-    EXPECT_EQ(named.name, QStringLiteral("t.txt"));
+    struct Case {
+        QString fileName;
+        QString initialDir;
+        QString folder;
+        QString name;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("/srv/x"), QStringLiteral("/srv/x"), QString()},
+        {QStringLiteral("/a/t.txt"), QStringLiteral("rel"), cwd + QStringLiteral("/rel"),
+         QString()},
+        {QStringLiteral("/p/en/t.txt"), QStringLiteral("/p/fr"), QStringLiteral("/p/fr"),
+         QString()},
+        {QStringLiteral("/p/en/t.txt"), QStringLiteral("/p/en"), QStringLiteral("/p/en"),
+         QStringLiteral("t.txt")},
+        {QStringLiteral("/p/en/t.txt"), QStringLiteral("/p/fr/../en/"), QStringLiteral("/p/en"),
+         QStringLiteral("t.txt")},
+        {QStringLiteral("rel/t.txt"), cwd + QStringLiteral("/rel"), cwd + QStringLiteral("/rel"),
+         QStringLiteral("t.txt")},
+        {QStringLiteral("C:\\data\\t.txt"), QStringLiteral("/srv/x"), QStringLiteral("/srv/x"),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        const TOpenDialog::Start start = TOpenDialog::StartFor(c.fileName, c.initialDir);
+        EXPECT_EQ(QDir::cleanPath(start.folder), c.folder)
+            << c.fileName.toStdString() << " in " << c.initialDir.toStdString();
+        EXPECT_EQ(start.name, c.name)
+            << c.fileName.toStdString() << " in " << c.initialDir.toStdString();
+    }
 }
 
 class RealDialog : public ::testing::Test {
