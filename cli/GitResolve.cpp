@@ -92,16 +92,9 @@ Resolved Resolve(const std::string& file, const merge3::MergeOptions& mergeOptio
     if (!ReadStage(file, stages[1], base) || !ReadStage(file, stages[2], ours) ||
         !ReadStage(file, stages[3], theirs))
         return Resolved::Trouble;
-    const std::pair<const merge3::TableText*, const std::string*> sides[] = {
-        {&base, &mergeOptions.baseLabel},
-        {&ours, &mergeOptions.oursLabel},
-        {&theirs, &mergeOptions.theirsLabel}};
-    for (const auto& [table, label] : sides) {
-        if (const std::size_t line = MarkerLineOf(*table)) {
-            Message(ShownName(file) + ": " + Shown(*label) + " holds a conflict marker at line " +
-                    std::to_string(line) + ", so it cannot be merged by key; left as it is");
-            return Resolved::Conflicts;
-        }
+    if (const std::string marked = MarkedSide(base, ours, theirs, mergeOptions); !marked.empty()) {
+        Message(ShownName(file) + ": " + marked + ", so it cannot be merged by key; left as it is");
+        return Resolved::Conflicts;
     }
     const merge3::MergeResult result = merge3::Merge(base, ours, theirs, mergeOptions);
     if (!WriteMerged(file, result.bytes))

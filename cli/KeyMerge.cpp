@@ -44,6 +44,16 @@ std::size_t MarkerLineOf(const merge3::TableText& table) {
     return merge3::FirstMarkerLine(std::string_view(table.bytes).substr(0, table.inputEnd));
 }
 
+std::string MarkedSide(const merge3::TableText& base, const merge3::TableText& ours,
+                       const merge3::TableText& theirs, const merge3::MergeOptions& options) {
+    const std::pair<const merge3::TableText*, const std::string*> sides[] = {
+        {&base, &options.baseLabel}, {&ours, &options.oursLabel}, {&theirs, &options.theirsLabel}};
+    for (const auto& [table, label] : sides)
+        if (const std::size_t line = MarkerLineOf(*table))
+            return Shown(*label) + " holds a conflict marker at line " + std::to_string(line);
+    return {};
+}
+
 namespace {
 
 const std::string& LabelOf(merge3::Side side, const merge3::MergeOptions& options) {

@@ -25,6 +25,11 @@ bool ReadMergeInput(const std::string& given, merge3::TableText& table,
 // The line of the first conflict marker in the table, 0 for none.
 std::size_t MarkerLineOf(const merge3::TableText& table);
 
+// "LABEL holds a conflict marker at line N" for the first of the three sides
+// (labelled as `options` labels them) that holds one; empty when none does.
+std::string MarkedSide(const merge3::TableText& base, const merge3::TableText& ours,
+                       const merge3::TableText& theirs, const merge3::MergeOptions& options);
+
 // Tells each conflict as FILE:LINE: conflict: KEY, with the lines of a key
 // held twice.
 void ReportConflicts(const std::string& file, const merge3::MergeResult& result,

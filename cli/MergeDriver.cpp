@@ -53,17 +53,10 @@ int MergeDriver(const Options& options) {
         !ReadMergeInput(oursName, ours, consequence) ||
         !ReadMergeInput(theirsName, theirs, consequence))
         return ExitTrouble;
-    const std::pair<const merge3::TableText*, const std::string*> sides[] = {
-        {&base, &mergeOptions.baseLabel},
-        {&ours, &mergeOptions.oursLabel},
-        {&theirs, &mergeOptions.theirsLabel}};
-    for (const auto& [table, label] : sides) {
-        if (const std::size_t line = MarkerLineOf(*table)) {
-            Message(shown + ": " + Shown(*label) + " holds a conflict marker at line " +
-                    std::to_string(line) +
-                    ", so it cannot be merged by key: merged by lines with git merge-file");
-            return MergeByLines(baseName, oursName, theirsName, mergeOptions, shown);
-        }
+    if (const std::string marked = MarkedSide(base, ours, theirs, mergeOptions); !marked.empty()) {
+        Message(shown + ": " + marked +
+                ", so it cannot be merged by key: merged by lines with git merge-file");
+        return MergeByLines(baseName, oursName, theirsName, mergeOptions, shown);
     }
     const merge3::MergeResult result = merge3::Merge(base, ours, theirs, mergeOptions);
     if (!WriteMerged(oursName, result.bytes))

@@ -36,6 +36,14 @@ protected:
                const testing_support::ProcessOptions& options = {}) {
         return resmerge_test::Run(args, dir.Path(), options);
     }
+    // po export of `table` (as t.txt) against itself to t.po, with `more`.
+    Result ExportItself(const std::string& table, const std::vector<std::string>& more = {}) {
+        File("t.txt", table);
+        std::vector<std::string> args = {"po",    "export", "--source", "t.txt",
+                                         "t.txt", "-o",     "t.po"};
+        args.insert(args.end(), more.begin(), more.end());
+        return Run(args);
+    }
 
     testing_support::TempDir dir;
 };

@@ -73,11 +73,7 @@ TEST_F(PoTools, Export_RefusesWhatGettextStopsAt_NamingTheLine_AndWritesNothing)
          "t.txt:1: the value of A holds Hebrew letters, on which gettext's tools abort"},
     };
     for (const Case& c : cases) {
-        File("t.txt", c.table);
-        std::vector<std::string> args = {"po",    "export", "--source", "t.txt",
-                                         "t.txt", "-o",     "t.po"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const Result r = Run(args);
+        const Result r = ExportItself(c.table, c.options);
         EXPECT_EQ(r.status, 1) << c.told;
         EXPECT_THAT(r.err, HasSubstr(c.told));
         EXPECT_FALSE(fs::exists(dir / "t.po")) << c.told;

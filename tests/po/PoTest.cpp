@@ -157,11 +157,7 @@ TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing)
          {"t.txt:4: the key A stands twice, first at t.txt:1: "}},
     };
     for (const Case& c : cases) {
-        File("t.txt", c.table);
-        std::vector<std::string> args = {"po",    "export", "--source", "t.txt",
-                                         "t.txt", "-o",     "t.po"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const Result r = Run(args);
+        const Result r = ExportItself(c.table, c.options);
         EXPECT_EQ(r.status, 1) << c.what;
         for (const std::string& line : c.lines)
             EXPECT_THAT(r.err, HasSubstr(line)) << c.what;

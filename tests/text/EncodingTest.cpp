@@ -58,19 +58,26 @@ TEST(Encoding, EveryByteAndEveryPair_RoundTripsInEveryEncoding) {
     }
 }
 
+// `n` bytes, each of a kind `kind` draws: any byte, a letter, or a high byte.
+std::string RandomMix(std::mt19937& rng, int n, std::uniform_int_distribution<int>& kind) {
+    std::uniform_int_distribution<int> byte(0, 255), high(0x80, 0xFF);
+    std::string s;
+    for (; n > 0; --n) {
+        const int k = kind(rng);
+        s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
+    }
+    return s;
+}
+
 // Three and more bytes: a pair split by a lead byte, an undefined pair before
 // a defined one, bytes a converter would compose.
 TEST(Encoding, RandomStrings_RoundTripInEveryEncoding) {
     std::mt19937 rng(1252);
-    std::uniform_int_distribution<int> length(0, 24), byte(0, 255), high(0x80, 0xFF), kind(0, 3);
+    std::uniform_int_distribution<int> length(0, 24), kind(0, 3);
     for (const Encoding* e : AllEncodings()) {
         SCOPED_TRACE(e->Name());
         for (int i = 0; i < 20000; ++i) {
-            std::string s;
-            for (int n = length(rng); n > 0; --n) {
-                const int k = kind(rng);
-                s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
-            }
+            const std::string s = RandomMix(rng, length(rng), kind);
             ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(*e, s));
         }
     }
@@ -80,16 +87,12 @@ TEST(Encoding, RandomStrings_RoundTripInEveryEncoding) {
 // in the memo, or the write says where they would not.
 TEST(Encoding, RandomDeletions_ReadBackAsTheTextLeftOrAreMisread) {
     std::mt19937 rng(932);
-    std::uniform_int_distribution<int> length(1, 16), byte(0, 255), high(0x80, 0xFF), kind(0, 2);
+    std::uniform_int_distribution<int> length(1, 16), kind(0, 2);
     int misread = 0;
     for (const Encoding* e : {&Encoding::Utf8(), &Cp(932), &Cp(936), &Cp(949), &Cp(950)}) {
         SCOPED_TRACE(e->Name());
         for (int i = 0; i < 20000; ++i) {
-            std::string s;
-            for (int n = length(rng); n > 0; --n) {
-                const int k = kind(rng);
-                s += static_cast<char>(k == 0 ? byte(rng) : k == 1 ? 'a' + n % 26 : high(rng));
-            }
+            const std::string s = RandomMix(rng, length(rng), kind);
             const QString shown = e->ToText(s);
             auto from = std::uniform_int_distribution<qsizetype>(0, shown.size() - 1)(rng);
             auto count = std::uniform_int_distribution<qsizetype>(1, shown.size() - from)(rng);
