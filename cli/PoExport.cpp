@@ -192,8 +192,8 @@ int PoExport(const Options& options) {
         charset.IsUtf8() && table.utf8.Valid() && source.utf8.Valid() && previous.utf8.Valid();
     const auto noStops = [](const catalog::KeyedTable& t) {
         const std::string_view text = t.Text();
-        return std::memchr(text.data(), '\0', text.size()) == nullptr &&
-               std::memchr(text.data(), '\x04', text.size()) == nullptr;
+        return text.find('\0') == std::string_view::npos &&
+               text.find('\x04') == std::string_view::npos;
     };
     if (!checkedOnRead || !noStops(table) || !noStops(source) || !noStops(previous))
         catalog::ForEachMessage(table, source, previous,
