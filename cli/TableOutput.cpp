@@ -1,5 +1,6 @@
 #include "cli/TableOutput.h"
 
+#include "catalog/HugeBlock.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Streams.h"
@@ -7,9 +8,7 @@
 #include "commands/SaveCheck.h"
 #include "table/RecordFormat.h"
 
-#include <cstdint>
 #include <new>
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -27,21 +26,17 @@ namespace {
 // No person notices 4 ms, but every figure of the merge benchmark does, and
 // the translators' commands are held to the merge's time.
 EntryTable* NewTableInHugePages() {
-    constexpr std::size_t Huge = std::size_t{2} << 20;
-    const std::size_t size = (sizeof(EntryTable) + Huge - 1) / Huge * Huge;
-    void* mapped =
-        ::mmap(nullptr, size + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    // Never freed, like the table it holds; kept in static storage, where
+    // the leak checker sees it.
+    static auto* const block = new catalog::HugeBlock;
+    if (!block->Allocate(sizeof(EntryTable)))
         return new EntryTable;
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    void* aligned = reinterpret_cast<void*>((address + Huge - 1) & ~(Huge - 1));
-    ::madvise(aligned, size, MADV_HUGEPAGE);
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker looks for pointers in the heap and in static storage,
     // not in memory mapped by hand: the table's strings are referenced here.
-    __lsan_register_root_region(aligned, size);
+    __lsan_register_root_region(block->Data(), block->Size());
 #endif
-    return new (aligned) EntryTable;
+    return new (block->Data()) EntryTable;
 }
 
 // "-o -": the bytes Save would write, to standard output. Save itself
