@@ -44,7 +44,7 @@ void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {
 // A translated table of 9,500 keys and its source of 10,000, the same keys
 // with other texts: what update and the PO commands are measured on, beside
 // a merge of the same two files. update should cost at most 1.5 times the
-// merge, po export and po import at most twice.
+// merge, po export and po import at most 1.1 times.
 struct Translation {
     fs::path source = bench::ScratchDir() / "source10k.txt";
     fs::path table = bench::ScratchDir() / "table9500.txt";

@@ -11,8 +11,11 @@
 #include "po/Iconv.h"
 #include "po/Reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace resmerge {
@@ -23,21 +26,27 @@ using PoMessage = catalog::Message;
 using catalog::State;
 
 // Keys and values into the table's encoding where it is not the PO text's;
-// refusals named by line.
+// refusals named by line. `from` is the file's text charset, known once
+// its messages are read.
 class Recoding {
 public:
-    Recoding(const po::Charset& from, const po::Charset& to, const std::string& where)
-        : from_(from.GettextName()), to_(to.GettextName()), where_(where),
-          needed_(from.IsUtf8() != to.IsUtf8() || from.CodePage() != to.CodePage()) {}
+    Recoding(const po::Charset& from, const std::optional<po::Charset>& to,
+             const std::string& where)
+        : from_(from), to_(to), where_(where) {}
 
-    bool Needed() const { return needed_; }
-    // False, told, when `text` has a letter the table's encoding lacks.
-    bool Recode(std::string& text, const PoMessage& m, const char* what) {
+    bool Needed() const {
+        return to_ && (from_.IsUtf8() != to_->IsUtf8() || from_.CodePage() != to_->CodePage());
+    }
+    // False, with the refusal in `refusals`, when `text` has a letter the
+    // table's encoding lacks.
+    bool Recode(std::string& text, const PoMessage& m, const char* what,
+                std::vector<std::string>& refusals) const {
         std::string out;
         std::size_t failedAt = 0;
-        if (po::Convert(text, from_, to_, out, failedAt) != po::Converted::Done) {
-            Err().Line(where_ + std::to_string(m.line) + ": the " + what + " of " + Shown(m.key) +
-                       " holds a letter that " + to_ + " lacks");
+        const std::string to = to_->GettextName();
+        if (po::Convert(text, from_.GettextName(), to, out, failedAt) != po::Converted::Done) {
+            refusals.push_back(where_ + std::to_string(m.line) + ": the " + what + " of " +
+                               Shown(m.key) + " holds a letter that " + to + " lacks");
             return false;
         }
         text = std::move(out);
@@ -45,8 +54,67 @@ public:
     }
 
 private:
-    std::string from_, to_, where_;
-    bool needed_;
+    const po::Charset& from_;
+    const std::optional<po::Charset>& to_;
+    const std::string& where_;
+};
+
+// Each key once, with the line it first stood at: a key twice is refused
+// naming both. Open addressing over keys kept back to back: a node per key
+// cost po import a tenth of its instructions in allocations.
+class SeenKeys {
+public:
+    // Room for `expected` keys from the start: grown by doubling, the list
+    // and its cells cost po import 100 page faults more.
+    explicit SeenKeys(std::size_t expected) {
+        keys_.reserve(expected);
+        Rehash(expected * 2);
+    }
+
+    // The line `key` stood at before, or 0 when it is new.
+    long Add(std::string_view key, long line) {
+        if ((keys_.size() + 1) * 2 > cells_.size())
+            Rehash(cells_.size() * 2);
+        std::size_t at = CellOf(key);
+        for (; cells_[at] != 0; at = Next(at))
+            if (const Key& k = keys_[cells_[at] - 1]; KeyOf(k) == key)
+                return k.line;
+        bytes_.append(key);
+        keys_.push_back({bytes_.size() - key.size(), key.size(), line});
+        cells_[at] = static_cast<std::uint32_t>(keys_.size());
+        return 0;
+    }
+
+private:
+    struct Key {
+        std::size_t at, size;
+        long line;
+    };
+
+    std::string_view KeyOf(const Key& k) const {
+        return std::string_view(bytes_).substr(k.at, k.size);
+    }
+    std::size_t CellOf(std::string_view key) const {
+        return std::hash<std::string_view>()(key) & (cells_.size() - 1);
+    }
+    std::size_t Next(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
+
+    void Rehash(std::size_t atLeast) {
+        std::size_t size = 1024;
+        while (size < atLeast)
+            size *= 2;
+        cells_.assign(size, 0);
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            std::size_t at = CellOf(KeyOf(keys_[i]));
+            while (cells_[at] != 0)
+                at = Next(at);
+            cells_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    std::string bytes_;
+    std::vector<Key> keys_;
+    std::vector<std::uint32_t> cells_; // key + 1; 0 empty
 };
 
 } // namespace
@@ -70,73 +138,58 @@ int PoImport(const Options& options) {
         Message(poName + ": cannot read: " + error + notWritten);
         return ExitFailed;
     }
+    // Keys a table cannot hold, or would hold twice, are refused, every one
+    // named, before anything is written; a file gettext refuses is told
+    // alone, as its later messages were never read.
+    const std::string where = poName + ":";
     po::File file;
+    Recoding recoding(file.textCharset, named, where);
+    SeenKeys seen(bytes.size / 80 + 1); // an entry of po export takes 80 bytes or more
+    std::vector<std::string> refusals;
+    EntryTable& table = ProcessTable();
+    table.Empty();
+    long noRoom = 0;
+    EntryTable::Fill fill(table);
+    const auto take = [&](PoMessage& m) {
+        if (const std::optional<std::string> why = catalog::WhyNotAKey(m.key)) {
+            refusals.push_back(where + std::to_string(m.line) + ": " + *why + ": " + Shown(m.key));
+            return;
+        }
+        if (const long first = seen.Add(m.key, m.line)) {
+            refusals.push_back(where + std::to_string(m.line) + ": the key " + Shown(m.key) +
+                               " stands twice, first at " + where + std::to_string(first) +
+                               ": a table holds a key once");
+            return;
+        }
+        if (m.state == State::Obsolete && options.dropObsolete)
+            return;
+        if (m.state == State::Untranslated && po::HasNote(m, catalog::NotInTable))
+            return; // still to translate, and the table never had it
+        // The translation, or where there is none yet, the source text.
+        std::string& value = m.state == State::Untranslated ? m.source : m.translation;
+        if (recoding.Needed() && (!recoding.Recode(m.key, m, "key", refusals) ||
+                                  !recoding.Recode(value, m, "value", refusals)))
+            return;
+        if (refusals.empty() && !fill.Store(m.key, value))
+            ++noRoom;
+    };
     po::Problem problem;
-    if (!po::Read(bytes.View(), file, problem)) {
+    const bool read = po::Read(bytes.View(), file, problem, take);
+    fill.Finish();
+    bytes = Bytes();
+    if (!read) {
         Err().Line(poName + ":" + std::to_string(problem.line) + ": " + problem.text);
         Message(poName + ": not a PO file that can be read" + notWritten);
         return ExitFailed;
     }
-    bytes = Bytes(); // the messages hold what they need of it
     const bool told = options.verbosity != Verbosity::Quiet;
     if (told)
         for (const long line : file.withoutContext)
             Err().Line(poName + ":" + std::to_string(line) +
                        ": an entry without msgctxt names no key; left out");
-
-    // Keys a table cannot hold, or would hold twice, are refused, every one
-    // named, before anything is written.
-    const std::string where = poName + ":";
-    bool refused = false;
-    // Open addressing over the messages: a node per key cost po import a
-    // tenth of its instructions in allocations.
-    std::size_t cells = 16;
-    while (cells < file.messages.size() * 2)
-        cells *= 2;
-    std::vector<std::uint32_t> firstOfKey(cells, 0); // message + 1; 0 empty
-    for (std::size_t i = 0; i < file.messages.size(); ++i) {
-        const PoMessage& m = file.messages[i];
-        if (const std::optional<std::string> why = catalog::WhyNotAKey(m.key)) {
-            Err().Line(where + std::to_string(m.line) + ": " + *why + ": " + Shown(m.key));
-            refused = true;
-            continue;
-        }
-        std::size_t at = std::hash<std::string_view>()(m.key) & (cells - 1);
-        while (firstOfKey[at] != 0 && file.messages[firstOfKey[at] - 1].key != m.key)
-            at = (at + 1) & (cells - 1);
-        if (firstOfKey[at] == 0) {
-            firstOfKey[at] = static_cast<std::uint32_t>(i + 1);
-            continue;
-        }
-        Err().Line(where + std::to_string(m.line) + ": the key " + Shown(m.key) +
-                   " stands twice, first at " + where +
-                   std::to_string(file.messages[firstOfKey[at] - 1].line) +
-                   ": a table holds a key once");
-        refused = true;
-    }
-    Recoding recoding(file.textCharset, named ? *named : file.textCharset, where);
-    EntryTable& table = ProcessTable();
-    table.Empty();
-    long noRoom = 0;
-    {
-        EntryTable::Fill fill(table);
-        for (PoMessage& m : file.messages) {
-            if (m.state == State::Obsolete && options.dropObsolete)
-                continue;
-            if (m.state == State::Untranslated && po::HasNote(m, catalog::NotInTable))
-                continue; // still to translate, and the table never had it
-            // The translation, or where there is none yet, the source text.
-            std::string value =
-                std::move(m.state == State::Untranslated ? m.source : m.translation);
-            if (recoding.Needed() &&
-                (!recoding.Recode(m.key, m, "key") || !recoding.Recode(value, m, "value"))) {
-                refused = true;
-                continue;
-            }
-            if (!refused && !fill.Store(std::move(m.key), std::move(value)))
-                ++noRoom;
-        }
-    }
+    for (const std::string& refusal : refusals)
+        Err().Line(refusal);
+    const bool refused = !refusals.empty();
     if (refused) {
         Message(poName + ": holds what a table cannot" + notWritten);
         return ExitFailed;

@@ -5,6 +5,7 @@
 #include "po/Writer.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     po::File file;
     po::Problem problem;
-    if (!po::Read(bytes, file, problem)) {
+    std::vector<catalog::Message> messages;
+    if (!po::Read(bytes, file, problem, [&](catalog::Message& m) { messages.push_back(m); })) {
         if (problem.line < 1 || problem.text.empty())
             std::abort();
         return 0;
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     po::AppendHeader(out, {"c", "p", "d", "l"}, file.textCharset);
     std::vector<const catalog::Message*> written;
-    for (const catalog::Message& m : file.messages) {
+    for (const catalog::Message& m : messages) {
         // An empty translation of an empty source is no translation at all.
         if (m.state == catalog::State::Translated && m.translation.empty() && m.source.empty())
             continue;
@@ -41,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written.empty())
         return 0;
     po::File again;
-    if (!po::Read(out, again, problem) || again.messages.size() != written.size())
+    std::vector<catalog::Message> readAgain;
+    if (!po::Read(out, again, problem, [&](catalog::Message& m) { readAgain.push_back(m); }) ||
+        readAgain.size() != written.size())
         std::abort();
     for (std::size_t i = 0; i < written.size(); ++i)
-        if (!Same(*written[i], again.messages[i]))
+        if (!Same(*written[i], readAgain[i]))
             std::abort();
     return 0;
 }

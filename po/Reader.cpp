@@ -43,8 +43,9 @@ enum class Phase { None, Context, Id, Str };
 // token by token, so a keyword's strings may start on the next line.
 class Parser {
 public:
-    Parser(std::string_view bytes, const Charset& charset, File& file, Problem& problem)
-        : bytes_(bytes), charset_(charset), file_(file), problem_(problem) {}
+    Parser(std::string_view bytes, const Charset& charset, File& file, Problem& problem,
+           const TakeMessage& take)
+        : bytes_(bytes), charset_(charset), file_(file), problem_(problem), take_(take) {}
 
     // Reads up to the end, or with `headerOnly` up to the end of the first
     // entry; false on a problem.
@@ -286,7 +287,7 @@ private:
                 m.translation = std::move(e_.str);
             }
             if (e_.hasContext)
-                file_.messages.push_back(std::move(m));
+                take_(m);
             else
                 file_.withoutContext.push_back(m.line);
         }
@@ -318,6 +319,7 @@ private:
     Charset charset_; // a copy: the header is read in a Charset made for it
     File& file_;
     Problem& problem_;
+    const TakeMessage& take_;
     bool headerOnly_ = false;
     long line_ = 0;
     long entries_ = 0;
@@ -361,14 +363,14 @@ bool HasNote(const catalog::Message& message, std::string_view note) {
     return false;
 }
 
-bool Read(std::string_view bytes, File& file, Problem& problem) {
+bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take) {
     file = File();
     // The header is ASCII in every charset gettext takes: read it byte by
     // byte to learn the charset, then read the file in it.
     Charset charset = Charset::Utf8();
     {
         File header;
-        Parser parser(bytes, Charset::Utf8(), header, problem);
+        Parser parser(bytes, Charset::Utf8(), header, problem, take);
         if (!parser.Run(true)) {
             // Not yet the whole story: a fault after the header's first line
             // could come of the charset. Read again below to know.
@@ -409,9 +411,7 @@ bool Read(std::string_view bytes, File& file, Problem& problem) {
             return false;
         }
     }
-    // An entry of po export takes some 80 bytes or more.
-    file.messages.reserve(bytes.size() / 80 + 1);
-    Parser parser(bytes, charset, file, problem);
+    Parser parser(bytes, charset, file, problem, take);
     return parser.Run(false);
 }
 

@@ -3,6 +3,7 @@
 #include "catalog/Catalog.h"
 #include "po/Charset.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,15 +31,20 @@ struct File {
     // can be in it, else UTF-8, converted through iconv (with `converted`).
     Charset textCharset = Charset::Utf8();
     bool converted = false;
-    // The header not among them; an entry without msgctxt neither, whose
-    // line is in `withoutContext`.
-    std::vector<catalog::Message> messages;
+    // The lines of entries without msgctxt: they name no key.
     std::vector<long> withoutContext;
 };
 
+// Each message in the file's order, the header and entries without msgctxt
+// not among them; it may move the message's strings out. Once Read has
+// failed, what it was given is to be thrown away.
+using TakeMessage = std::function<void(catalog::Message&)>;
+
 // False with `problem` when gettext would refuse the file or a table could
-// not be made of it.
-bool Read(std::string_view bytes, File& file, Problem& problem);
+// not be made of it. The messages go to `take` as they are read rather than
+// into a list: a list of a 10,000-key file's messages cost po import 450 of
+// its 950 page faults.
+bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take);
 
 // Whether the comment of a message holds `note` as one of its lines.
 bool HasNote(const catalog::Message& message, std::string_view note);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using catalog::State;
@@ -16,9 +18,12 @@ const std::string Header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; chars
 catalog::Message Only(const std::string& entry) {
     po::File file;
     po::Problem problem;
-    EXPECT_TRUE(po::Read(Header + entry, file, problem)) << problem.line << ": " << problem.text;
-    EXPECT_EQ(file.messages.size(), 1u);
-    return file.messages.empty() ? catalog::Message() : file.messages.front();
+    std::vector<catalog::Message> messages;
+    EXPECT_TRUE(po::Read(Header + entry, file, problem,
+                         [&](catalog::Message& m) { messages.push_back(m); }))
+        << problem.line << ": " << problem.text;
+    EXPECT_EQ(messages.size(), 1u);
+    return messages.empty() ? catalog::Message() : messages.front();
 }
 
 TEST(PoReader, Escapes_ReadAsGettextReadsThem) {
@@ -96,7 +101,8 @@ TEST(PoReader, Faults_AreRefusedAtTheirLine) {
     for (const Case& c : cases) {
         po::File file;
         po::Problem problem;
-        EXPECT_FALSE(po::Read(Header + c.entry, file, problem)) << c.entry;
+        EXPECT_FALSE(po::Read(Header + c.entry, file, problem, [](catalog::Message&) {}))
+            << c.entry;
         EXPECT_EQ(problem.line, c.line) << c.entry << problem.text;
     }
 }
@@ -107,9 +113,11 @@ TEST(PoReader, DoubleByteCodePage_TakesATrailByteBackslashAsPartOfItsLetter) {
                              "msgctxt \"K\"\nmsgid \"a\"\nmsgstr \"\x95\x5Cn\"\n";
     po::File read;
     po::Problem problem;
-    ASSERT_TRUE(po::Read(file, read, problem)) << problem.text;
-    ASSERT_EQ(read.messages.size(), 1u);
-    EXPECT_EQ(read.messages[0].translation, "\x95\x5Cn");
+    std::vector<catalog::Message> messages;
+    ASSERT_TRUE(po::Read(file, read, problem, [&](catalog::Message& m) { messages.push_back(m); }))
+        << problem.text;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].translation, "\x95\x5Cn");
     EXPECT_EQ(read.textCharset.GettextName(), "CP932");
     EXPECT_FALSE(read.converted);
 }

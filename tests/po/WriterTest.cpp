@@ -48,11 +48,13 @@ TEST(PoWriter, EveryStateAndAwkwardText_ReadsBackAsTheSameMessage) {
         po::AppendMessage(out, m, po::Charset::Utf8());
     po::File file;
     po::Problem problem;
-    ASSERT_TRUE(po::Read(out, file, problem)) << problem.line << ": " << problem.text;
-    ASSERT_EQ(file.messages.size(), written.size());
+    std::vector<Message> read;
+    ASSERT_TRUE(po::Read(out, file, problem, [&](Message& m) { read.push_back(m); }))
+        << problem.line << ": " << problem.text;
+    ASSERT_EQ(read.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         const Message& w = written[i];
-        const Message& r = file.messages[i];
+        const Message& r = read[i];
         EXPECT_EQ(r.key, w.key);
         EXPECT_EQ(r.source, w.source) << w.key;
         EXPECT_EQ(r.translation, w.translation) << w.key;
