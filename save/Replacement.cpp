@@ -181,7 +181,11 @@ bool Replacement::UseNewFile(const struct stat& target, bool exists) {
     fd_ = CreateNewFile(dirFd_, exists ? 0600 : 0666, NewFilePrefix, newName_);
     if (fd_ < 0) {
         const int error = errno;
-        if (!exists || !FolderTakesNoNewFile(error))
+        // A folder of the kernel's, such as /proc, answers ENOENT for a name
+        // it did not make, which alone would read as if the file were missing.
+        if (error == ENOENT)
+            errorText_ = "its folder takes no new file: " + SystemMessage(error);
+        else if (!exists || !FolderTakesNoNewFile(error))
             errorText_ = SystemMessage(error);
         return false;
     }

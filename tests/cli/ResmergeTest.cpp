@@ -208,6 +208,21 @@ TEST_F(ResmergeCli, Merge_RecordsThatFindNoRoom_FailTheMergeAndWriteNothing) {
               NumberedTable(EntryTable::MaxEntries - 2) + "N1#a#\r\nN2#b#\r\n");
 }
 
+// /proc answers "No such file or directory" for a name it did not make, even
+// beside a file it has: alone that read as if the output were missing.
+TEST_F(ResmergeCli, Merge_OutputInAFolderOfTheKernels_SaysTheFolderTakesNoNewFile) {
+    File("base.txt", "A#1#\r\n");
+    for (const std::string out : {"/proc/resmerge-no-such-table.txt", "/proc/version"}) {
+        const Result r = Run({"merge", "base.txt", "-o", out});
+        EXPECT_EQ(r.status, 1) << out;
+        // Another user is refused before the folder is asked.
+        EXPECT_EQ(r.err, "resmerge: " + out + ": cannot open for writing: " +
+                             (::geteuid() == 0
+                                  ? "its folder takes no new file: No such file or directory\n"
+                                  : "Permission denied\n"));
+    }
+}
+
 TEST_F(ResmergeCli, Merge_OutputThatCannotBeWritten_FailsNamingItAndCreatesNothing) {
     File("base.txt", "A#1#\r\n");
     fs::create_directory(dir / "folder");
