@@ -177,6 +177,12 @@ private:
                 ++end;
             if (!Keyword(line.substr(at, end - at), obsolete, previous))
                 return false;
+            // The header read alone ends with its entry: the rest of the line
+            // is in the charset the header names, not yet known. A CP932 key
+            // ending in a letter whose second byte is a backslash read as
+            // UTF-8 here and hid the header.
+            if (headerOnly_ && entries_ > 0)
+                return true;
             at = end;
         }
     }

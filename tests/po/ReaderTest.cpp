@@ -108,15 +108,17 @@ TEST(PoReader, Faults_AreRefusedAtTheirLine) {
 }
 
 TEST(PoReader, DoubleByteCodePage_TakesATrailByteBackslashAsPartOfItsLetter) {
-    // In CP932 0x95 0x5C is one letter: its second byte is no escape.
+    // In CP932 0x95 0x5C is one letter: its second byte is no escape, in
+    // the key right after the header too.
     const std::string file = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP932\\n\"\n\n"
-                             "msgctxt \"K\"\nmsgid \"a\"\nmsgstr \"\x95\x5Cn\"\n";
+                             "msgctxt \"K\x95\x5C\"\nmsgid \"a\"\nmsgstr \"\x95\x5Cn\"\n";
     po::File read;
     po::Problem problem;
     std::vector<catalog::Message> messages;
     ASSERT_TRUE(po::Read(file, read, problem, [&](catalog::Message& m) { messages.push_back(m); }))
         << problem.text;
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].key, "K\x95\x5C");
     EXPECT_EQ(messages[0].translation, "\x95\x5Cn");
     EXPECT_EQ(read.textCharset.GettextName(), "CP932");
     EXPECT_FALSE(read.converted);
