@@ -6,6 +6,7 @@
 #include "catalog/FromTables.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
@@ -26,39 +27,6 @@ namespace resmerge {
 namespace {
 
 using po::Charset;
-
-// The code a name ends with: two or three small letters that start it or
-// follow '.', '_' or '-'; empty for none.
-std::string_view TrailingLanguage(std::string_view name) {
-    std::size_t n = 0;
-    while (n < name.size() && n < 4 &&
-           std::islower(static_cast<unsigned char>(name[name.size() - 1 - n])))
-        ++n;
-    if (n < 2 || n > 3)
-        return {};
-    const std::size_t at = name.size() - n;
-    if (at > 0 && name[at - 1] != '.' && name[at - 1] != '_' && name[at - 1] != '-')
-        return {};
-    return name.substr(at);
-}
-
-// The language a table's name gives: "fr" of fr.txt, "pt_BR" of
-// app.pt-BR.txt; else the name without its extension.
-std::string LanguageOfName(const std::string& given) {
-    const std::string stem = std::filesystem::path(given).stem().string();
-    const std::string_view name = stem;
-    const std::size_t n = name.size();
-    const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
-    if (n >= 5 && upper(name[n - 1]) && upper(name[n - 2]) &&
-        (name[n - 3] == '_' || name[n - 3] == '-')) {
-        if (const std::string_view language = TrailingLanguage(name.substr(0, n - 3));
-            !language.empty())
-            return std::string(language) + "_" + std::string(name.substr(n - 2));
-    }
-    if (const std::string_view language = TrailingLanguage(name); !language.empty())
-        return std::string(language);
-    return stem;
-}
 
 // A header value made of a name: printable ASCII only, so that it is the
 // same text in every code page.
