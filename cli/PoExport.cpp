@@ -117,15 +117,9 @@ public:
 } // namespace
 
 int PoExport(const Options& options) {
-    std::optional<Charset> named;
-    if (!options.encoding.empty()) {
-        named = Charset::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    std::optional<text::TableEncoding> named;
+    if (!EncodingOption(options.encoding, named))
+        return ExitUsage;
     const std::optional<std::string> date = HeaderDate();
     if (!date) {
         Message("SOURCE_DATE_EPOCH is '" + Shown(std::getenv("SOURCE_DATE_EPOCH")) +
@@ -142,17 +136,11 @@ int PoExport(const Options& options) {
     // ASCII table beside a legacy source is in the source's code page.
     const text::TableEncoding encoding =
         text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8});
-    const Charset charset = named ? *named : Charset::Of(encoding);
+    const Charset charset = Charset::Of(named.value_or(encoding));
 
     Refusals refusals(charset, charset.IsUtf8() && encoding.IsUtf8());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const catalog::KeyedRecord& r = table[i];
-        if (!table.IsFirst(i))
-            refusals.Add(Where(table.given, static_cast<std::size_t>(r.line)) + "the key " +
-                         Shown(r.key) + " stands twice, first at " +
-                         Where(table.given, static_cast<std::size_t>(table.Find(r.key)->line)) +
-                         "a PO file holds a key once");
-    }
+    for (std::string& line : KeysTwice(table, "a PO file"))
+        refusals.Add(std::move(line));
     // Where every table is valid UTF-8 and so is the file, only NUL and 0x04
     // could be refused: looked for in each table's text at once, the entries
     // need a look of their own only when one holds such a byte.

@@ -6,6 +6,7 @@
 #include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
+#include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "po/Iconv.h"
@@ -123,15 +124,12 @@ int PoImport(const Options& options) {
     const std::string& poFile = options.operands[0];
     const std::string poName = ShownName(poFile);
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
+    std::optional<text::TableEncoding> given;
+    if (!EncodingOption(options.encoding, given))
+        return ExitUsage;
     std::optional<po::Charset> named;
-    if (!options.encoding.empty()) {
-        named = po::Charset::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    if (given)
+        named = po::Charset::Of(*given);
     Bytes bytes;
     std::string error;
     if (!ReadBytes(poFile, bytes, error)) {

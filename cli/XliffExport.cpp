@@ -100,14 +100,8 @@ int XliffExport(const Options& options) {
         return ExitUsage;
     }
     std::optional<text::TableEncoding> named;
-    if (!options.encoding.empty()) {
-        named = text::TableEncoding::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    if (!EncodingOption(options.encoding, named))
+        return ExitUsage;
     const std::string& tableName = options.operands[0];
     KeyedTable source, previous, table;
     if (!ReadKeyed(options.source, source) ||
@@ -120,16 +114,8 @@ int XliffExport(const Options& options) {
         named ? *named : text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8}));
     const xliff::Writer writer(version, text);
 
-    std::vector<std::string> refusals;
+    std::vector<std::string> refusals = KeysTwice(table, "an XLIFF file");
     std::unordered_set<std::string> idKeys;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const catalog::KeyedRecord& r = table[i];
-        if (!table.IsFirst(i))
-            refusals.push_back(Where(table.given, static_cast<std::size_t>(r.line)) + "the key " +
-                               Shown(r.key) + " stands twice, first at " +
-                               At(table.given, static_cast<std::size_t>(table.Find(r.key)->line)) +
-                               ": an XLIFF file holds a key once");
-    }
     catalog::ForEachMessage(
         table, source, previous, [&](const catalog::Message& m, const Origin& origin) {
             if (const auto refusal = writer.Refuse(m))

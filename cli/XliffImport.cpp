@@ -63,14 +63,8 @@ int XliffImport(const Options& options) {
     const std::string fileName = ShownName(file);
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
     std::optional<text::TableEncoding> named;
-    if (!options.encoding.empty()) {
-        named = text::TableEncoding::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    if (!EncodingOption(options.encoding, named))
+        return ExitUsage;
     std::string error;
     const int fd = OpenXliff(file, error);
     if (fd < 0) {

@@ -131,32 +131,36 @@ std::optional<Writer::Refusal> Writer::Refuse(const Message& m) const {
     return std::nullopt;
 }
 
-void Writer::AppendText(std::string& out, std::string_view bytes, bool inline_) const {
+void Writer::AppendEscaped(std::string& out, std::string_view bytes, Place place) const {
+    const bool attribute = place == Place::Attribute;
     for (std::size_t at = 0; at < bytes.size();) {
         const TableText::Char ch = text_.Next(bytes.substr(at));
         at += ch.length == 0 ? 1 : ch.length;
         switch (ch.c) {
         case '<':
             out += "&lt;";
-            break;
+            continue;
         case '&':
             out += "&amp;";
-            break;
-        case '>': // "]]>" may not stand in a text
-            out += "&gt;";
-            break;
+            continue;
         case '\r': // a reader turns a CR it meets as it is into LF
             out += "&#13;";
-            break;
+            continue;
         default:
-            if (ch.length == 0)
-                text::AppendUtf8(out, 0xFFFD);
-            else if (XmlCarries(ch.c))
-                text::AppendUtf8(out, ch.c);
-            else if (inline_ && version_ == Version::V2_0)
-                out += "<cp hex=\"" + Hex(ch.c) + "\"/>";
-            else
-                text::AppendUtf8(out, 0xFFFD);
+            break;
+        }
+        if (!attribute && ch.c == '>') { // "]]>" may not stand in a text
+            out += "&gt;";
+        } else if (attribute && (ch.c == '"' || ch.c == '\t' || ch.c == '\n')) {
+            // An attribute's tab and line ends reach a reader as spaces
+            // unless written as references.
+            out += ch.c == '"' ? "&quot;" : ch.c == '\t' ? "&#9;" : "&#10;";
+        } else if (ch.length != 0 && XmlCarries(ch.c)) {
+            text::AppendUtf8(out, ch.c);
+        } else if (ch.length != 0 && place == Place::Segment && version_ == Version::V2_0) {
+            out += "<cp hex=\"" + Hex(ch.c) + "\"/>";
+        } else {
+            text::AppendUtf8(out, 0xFFFD);
         }
     }
 }
@@ -166,34 +170,7 @@ void Writer::AppendAttribute(std::string& out, std::string_view name,
     out += ' ';
     out += name;
     out += "=\"";
-    for (std::size_t at = 0; at < bytes.size();) {
-        const TableText::Char ch = text_.Next(bytes.substr(at));
-        at += ch.length == 0 ? 1 : ch.length;
-        switch (ch.c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        // An attribute's tab and line ends reach a reader as spaces unless
-        // written as references.
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            text::AppendUtf8(out, ch.length == 0 || !XmlCarries(ch.c) ? 0xFFFD : ch.c);
-        }
-    }
+    AppendEscaped(out, bytes, Place::Attribute);
     out += '"';
 }
 
@@ -215,7 +192,7 @@ void Writer::AppendNote(std::string& out, std::string_view text, std::string_vie
             out += " appliesTo=\"source\"";
     }
     out += '>';
-    AppendText(out, text, false);
+    AppendEscaped(out, text, Place::Note);
     out += "</note>\n";
 }
 
@@ -274,12 +251,12 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
         if (m.state == State::Obsolete)
             out += " translate=\"no\"";
         out += ">\n        <source>";
-        AppendText(out, m.source, true);
+        AppendEscaped(out, m.source, Place::Segment);
         out += "</source>\n        <target state=\"";
         out += stateNames12[index];
         out += "\">";
         if (hasTarget)
-            AppendText(out, m.translation, true);
+            AppendEscaped(out, m.translation, Place::Segment);
         out += "</target>\n";
     } else {
         out += "    <unit";
@@ -320,11 +297,11 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
     out += "      <segment state=\"";
     out += stateNames20[index];
     out += "\">\n        <source>";
-    AppendText(out, m.source, true);
+    AppendEscaped(out, m.source, Place::Segment);
     out += "</source>\n";
     if (hasTarget) {
         out += "        <target>";
-        AppendText(out, m.translation, true);
+        AppendEscaped(out, m.translation, Place::Segment);
         out += "</target>\n";
     }
     out += "      </segment>\n    </unit>\n";

@@ -45,7 +45,10 @@ public:
     bool KeyIsId(std::string_view key) const;
 
 private:
-    void AppendText(std::string& out, std::string_view bytes, bool inline_) const;
+    // Where a text is written: a source or target (2.0 carries any
+    // character there), a note, an attribute's value.
+    enum class Place { Segment, Note, Attribute };
+    void AppendEscaped(std::string& out, std::string_view bytes, Place place) const;
     void AppendAttribute(std::string& out, std::string_view name, std::string_view bytes) const;
     void AppendNote(std::string& out, std::string_view text, std::string_view category) const;
 
