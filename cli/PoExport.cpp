@@ -14,7 +14,6 @@
 #include "po/Writer.h"
 #include "save/Save.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::string_view Ns12 = "urn:oasis:names:tc:xliff:document:1.2";
 constexpr std::string_view Ns20 = "urn:oasis:names:tc:xliff:document:2.0";
-constexpr std::string_view XmlNs = "http://www.w3.org/XML/1998/namespace";
 constexpr char Separator = '\x01';
 
 // What an element is to us.

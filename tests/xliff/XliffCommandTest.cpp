@@ -9,9 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <regex>
-
 using ::testing::HasSubstr;
 using testing_support::ReadBytes;
 using testing_support::RunProcess;
@@ -220,10 +217,11 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
             Run({"xliff", "export", "--version", version, "--language", "fr", "--source", "en.txt",
                  "--previous-source", "old.txt", "fr.txt", "-o", "fr.xlf"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string unitsInOrder =
+        std::string unitsInOrder =
             XPath("fr.xlf", "//*[local-name()='" +
                                 std::string(version == "1.2" ? "trans-unit" : "unit") + "']/@id");
-        EXPECT_EQ(std::regex_replace(unitsInOrder, std::regex("\n"), ""),
+        std::erase(unitsInOrder, '\n');
+        EXPECT_EQ(unitsInOrder,
                   " id=\"HELLO\" id=\"BYE\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" id=\"NEW\"");
         for (const Expected& e : expected) {
             if (e.version != version)
@@ -422,6 +420,33 @@ TEST_F(Xliff, Import_LeavesNewKeysUntilTranslated_AndObsoleteOnesWhenAsked) {
               Record("A", "x") + Record("OLD", "o") + Record("NEW", "N!"));
 }
 
+// The occurrence of `call` (strace's when=) that first holds `marker` in
+// strace's line when resmerge runs `args` in `folder`; 0 for none. Counted
+// in a run of its own, as other calls of the same name come first (the
+// sanitizer build probes memory through a write of its own).
+int Occurrence(const fs::path& folder, const std::string& call, const std::string& marker,
+               const std::vector<std::string>& args, std::string& skip) {
+    const Result r = resmerge_test::UnderStrace(
+        folder, {"-e", "trace=" + call, "-o", "calls.log", "-s", "64"}, args, skip);
+    const std::string log = ReadBytes(folder / "calls.log");
+    fs::remove(folder / "calls.log");
+    if (!skip.empty() || r.status != 0)
+        return 0;
+    int n = 0;
+    for (std::size_t at = 0; at < log.size();) {
+        std::size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string_view line(log.data() + at, end - at);
+        if (line.starts_with(call + "(")) {
+            ++n;
+            if (line.find(marker) != std::string_view::npos)
+                return n;
+        }
+        at = end + 1;
+    }
+    return 0;
+}
+
 // A read or a write the system fails: told with the file's name and the
 // system's reason, and the file that was there is left as it was.
 TEST_F(Xliff, AFailedReadOrWrite_IsTold_AndLeavesTheOldFile) {
@@ -429,24 +454,47 @@ TEST_F(Xliff, AFailedReadOrWrite_IsTold_AndLeavesTheOldFile) {
     File("fr.txt", Record("A", "x"));
     ASSERT_EQ(Run({"xliff", "export", "--source", "en.txt", "fr.txt", "-o", "fr.xlf"}).status, 0);
     const std::string xlf = ReadBytes(dir / "fr.xlf");
+    const std::vector<std::string> exportArgs = {
+        "xliff", "export", "--version", "1.2", "--source", "en.txt", "fr.txt", "-o", "fr.xlf"};
+    const std::vector<std::string> importArgs = {"xliff", "import", "fr.xlf", "-o", "fr.txt"};
     struct Failing {
-        std::vector<std::string> strace, args;
+        std::string call, error;
+        std::string marker; // failed where strace's line first holds it; empty: every call
+        std::vector<std::string> args;
         std::string message, file;
     };
     const std::vector<Failing> cases = {
-        {{"-P", (dir / "fr.xlf").string(), "-e", "trace=read", "-e", "inject=read:error=EIO"},
-         {"xliff", "import", "fr.xlf", "-o", "fr.txt"},
-         "resmerge: fr.xlf: cannot read: Input/output error; fr.txt was not written",
-         "fr.txt"},
-        {{"-e", "trace=write,pwrite64", "-e", "inject=write,pwrite64:error=ENOSPC:when=1"},
-         {"xliff", "export", "--version", "1.2", "--source", "en.txt", "fr.txt", "-o", "fr.xlf"},
+        {"read", "EIO", "", importArgs,
+         "resmerge: fr.xlf: cannot read: Input/output error; fr.txt was not written", "fr.txt"},
+        {"write", "ENOSPC", "\"<?xml", exportArgs,
          "resmerge: fr.xlf: writing failed: No space left on device; the file is unchanged",
          "fr.xlf"},
+        {"renameat", "EIO", "fr.xlf", exportArgs,
+         "resmerge: fr.xlf: writing failed: Input/output error; the file is unchanged", "fr.xlf"},
+        {"write", "ENOSPC", "\"A#", importArgs,
+         "resmerge: fr.txt: writing failed: No space left on device; the file is unchanged",
+         "fr.txt"},
+        {"renameat", "EIO", "fr.txt", importArgs,
+         "resmerge: fr.txt: writing failed: Input/output error; the file is unchanged", "fr.txt"},
     };
     for (const Failing& c : cases) {
         const std::string before = ReadBytes(dir / c.file);
         std::string skip;
-        const Result r = resmerge_test::UnderStrace(dir.Path(), c.strace, c.args, skip);
+        std::vector<std::string> strace = {"-e", "trace=" + c.call};
+        if (c.marker.empty()) {
+            // Only the XLIFF file's reads: the tables' are another test's.
+            strace.insert(strace.begin(), {"-P", (dir / "fr.xlf").string()});
+            strace.insert(strace.end(), {"-e", "inject=" + c.call + ":error=" + c.error});
+        } else {
+            const int when = Occurrence(dir.Path(), c.call, c.marker, c.args, skip);
+            if (!skip.empty())
+                GTEST_SKIP() << skip;
+            ASSERT_GT(when, 0) << c.call << " of " << c.marker;
+            File(c.file, before); // as the counting run found it
+            strace.insert(strace.end(), {"-e", "inject=" + c.call + ":error=" + c.error +
+                                                   ":when=" + std::to_string(when)});
+        }
+        const Result r = resmerge_test::UnderStrace(dir.Path(), strace, c.args, skip);
         if (!skip.empty())
             GTEST_SKIP() << skip;
         EXPECT_EQ(r.status, 1) << r.err;
