@@ -111,7 +111,7 @@ struct ReaderState {
     XML_Parser parser;
     const std::function<bool(Message&)>& fn;
     std::vector<Kind> stack;
-    std::string_view ns; // the namespace of the root
+    std::string_view ns; // the namespace of the root: Ns12 or Ns20
 
     // The unit being read.
     Message message;
@@ -175,7 +175,9 @@ struct ReaderState {
                  std::string(n.ns) + "\", version \"" + std::string(v) + "\"");
             return;
         }
-        ns = n.ns;
+        // Expat's names live only as long as the call that hands them over:
+        // the namespace kept is our own constant's.
+        ns = V12() ? Ns12 : Ns20;
         stack.push_back(Kind::Root);
     }
 

@@ -120,4 +120,39 @@ TEST(TableText, RefusesCodePage932sSecondCopiesOfACharacter) {
     EXPECT_EQ(text.Next("\xA0").fault, xliff::TableText::Fault::Invalid);
 }
 
+// Expat hands a name over only for the call it is given in; a long one makes
+// it grow the buffer the earlier names stood in. The units after one must
+// still be read as units of the file's version.
+TEST(Reader, UnitsAfterALongElementName_AreRead) {
+    const std::string longName(4000, 'n');
+    struct Case {
+        std::string what, file;
+    };
+    const std::vector<Case> cases = {
+        {"2.0, a long name of another namespace",
+         "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"en\">"
+         "<file id=\"f\"><x:" +
+             longName +
+             " xmlns:x=\"urn:x\"/><unit id=\"A\"><segment><source>a</source></segment>"
+             "</unit><unit id=\"B\"><segment><source>b</source></segment></unit>"
+             "</file></xliff>"},
+        {"1.2, a long name of its own namespace, skipped",
+         "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">"
+         "<file original=\"f\" source-language=\"en\" datatype=\"plaintext\"><body><" +
+             longName +
+             "/><trans-unit id=\"A\"><source>a</source></trans-unit>"
+             "<trans-unit id=\"B\"><source>b</source></trans-unit></body></file>"
+             "</xliff>"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir.Path() / "t.xlf", c.file);
+        const xliff_test::ReadResult r = xliff_test::ReadFile(dir.Path() / "t.xlf");
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.line << ": " << r.error;
+        ASSERT_EQ(r.messages.size(), 2u) << c.what;
+        EXPECT_EQ(r.messages[0].key + r.messages[0].source, "Aa") << c.what;
+        EXPECT_EQ(r.messages[1].key + r.messages[1].source, "Bb") << c.what;
+    }
+}
+
 } // namespace
