@@ -195,22 +195,16 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
     File("fr.txt", Record("HELLO", "Bonjour") + Record("BYE", "Goodbye") + Record("OLD", "Vieux") +
                        Record("EMPTY", "") + Record("DONE", "Fait"));
     struct Expected {
-        std::string version, unit, key, state, notes;
+        std::string key, state12, state20, notes;
     };
     // For each key: where its state stands in each version, and its notes.
     const std::vector<Expected> expected = {
-        {"1.2", "trans-unit", "HELLO", "needs-review-translation", "previous source: Hi"},
-        {"1.2", "trans-unit", "BYE", "needs-translation", ""},
-        {"1.2", "trans-unit", "OLD", "translated", "obsolete: the source no longer has this key"},
-        {"1.2", "trans-unit", "EMPTY", "translated", ""},
-        {"1.2", "trans-unit", "DONE", "translated", ""},
-        {"1.2", "trans-unit", "NEW", "needs-translation", "new: not in the table yet"},
-        {"2.0", "unit", "HELLO", "initial", "previous source: Hi"},
-        {"2.0", "unit", "BYE", "initial", ""},
-        {"2.0", "unit", "OLD", "translated", "obsolete: the source no longer has this key"},
-        {"2.0", "unit", "EMPTY", "translated", ""},
-        {"2.0", "unit", "DONE", "translated", ""},
-        {"2.0", "unit", "NEW", "initial", "new: not in the table yet"},
+        {"HELLO", "needs-review-translation", "initial", "previous source: Hi"},
+        {"BYE", "needs-translation", "initial", ""},
+        {"OLD", "translated", "translated", "obsolete: the source no longer has this key"},
+        {"EMPTY", "translated", "translated", ""},
+        {"DONE", "translated", "translated", ""},
+        {"NEW", "needs-translation", "initial", "new: not in the table yet"},
     };
     for (const std::string version : {"1.2", "2.0"}) {
         const Result r =
@@ -224,12 +218,14 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
         EXPECT_EQ(unitsInOrder,
                   " id=\"HELLO\" id=\"BYE\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" id=\"NEW\"");
         for (const Expected& e : expected) {
-            if (e.version != version)
-                continue;
-            const std::string unit = "//*[local-name()='" + e.unit + "'][@id='" + e.key + "']";
+            const std::string unit = "//*[local-name()='" +
+                                     std::string(version == "1.2" ? "trans-unit" : "unit") +
+                                     "'][@id='" + e.key + "']";
             const std::string state = version == "1.2" ? unit + "/*[local-name()='target']/@state"
                                                        : unit + "/*[local-name()='segment']/@state";
-            EXPECT_EQ(XPath("fr.xlf", "string(" + state + ")"), e.state) << version << e.key;
+            EXPECT_EQ(XPath("fr.xlf", "string(" + state + ")"),
+                      version == "1.2" ? e.state12 : e.state20)
+                << version << e.key;
             std::string notes = XPath("fr.xlf", "string(" + unit + "//*[local-name()='note'])");
             EXPECT_EQ(notes, e.notes) << version << " " << e.key;
         }
