@@ -245,6 +245,33 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
     }
 }
 
+TEST_F(Xliff, AVersionOrEncodingNoneKnows_IsAUsageError_AndNothingIsWritten) {
+    File("en.txt", Record("A", "a"));
+    File("fr.txt", Record("A", "x"));
+    ASSERT_EQ(Run({"xliff", "export", "--source", "en.txt", "fr.txt", "-o", "fr.xlf"}).status, 0);
+    const std::string xlf = ReadBytes(dir / "fr.xlf");
+    struct Usage {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Usage> cases = {
+        {{"xliff", "export", "--version", "2.1", "--source", "en.txt", "fr.txt", "-o", "x.xlf"},
+         "unknown XLIFF version '2.1': give 1.2 or 2.0"},
+        {{"xliff", "export", "--encoding", "KOI8-R", "--source", "en.txt", "fr.txt", "-o", "x.xlf"},
+         "unknown encoding 'KOI8-R'"},
+        {{"xliff", "import", "--encoding", "Shift_JIS", "fr.xlf", "-o", "fr.txt"},
+         "unknown encoding 'Shift_JIS'"},
+    };
+    for (const Usage& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_FALSE(fs::exists(dir / "x.xlf")) << c.message;
+        EXPECT_EQ(ReadBytes(dir / "fr.txt"), Record("A", "x")) << c.message;
+    }
+    EXPECT_EQ(ReadBytes(dir / "fr.xlf"), xlf);
+}
+
 // ---- refusals: FILE:LINE, exit 1, nothing written ----
 
 TEST_F(Xliff, Export_RefusesWhatTheFileCannotCarry_NamingEachLine) {
