@@ -189,11 +189,11 @@ INSTANTIATE_TEST_SUITE_P(VersionsAndEncodings, XliffRoundTrip,
                          });
 
 TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
-    File("old.txt", Record("HELLO", "Hi") + Record("OLD", "Old"));
+    File("old.txt", Record("HELLO", "Hi") + Record("OLD", "Old") + Record("AGAIN", "Again?"));
     File("en.txt", Record("HELLO", "Hello") + Record("BYE", "Goodbye") + Record("NEW", "New") +
-                       Record("EMPTY", "Some") + Record("DONE", "Done"));
+                       Record("EMPTY", "Some") + Record("DONE", "Done") + Record("AGAIN", "Again"));
     File("fr.txt", Record("HELLO", "Bonjour") + Record("BYE", "Goodbye") + Record("OLD", "Vieux") +
-                       Record("EMPTY", "") + Record("DONE", "Fait"));
+                       Record("EMPTY", "") + Record("DONE", "Fait") + Record("AGAIN", "Again"));
     struct Expected {
         std::string key, state12, state20, notes;
     };
@@ -204,6 +204,8 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
         {"OLD", "translated", "translated", "obsolete: the source no longer has this key"},
         {"EMPTY", "translated", "translated", ""},
         {"DONE", "translated", "translated", ""},
+        // Still untranslated: the old text tells what changed, as in a PO file.
+        {"AGAIN", "needs-translation", "initial", "previous source: Again?"},
         {"NEW", "needs-translation", "initial", "new: not in the table yet"},
     };
     for (const std::string version : {"1.2", "2.0"}) {
@@ -216,7 +218,8 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
                                 std::string(version == "1.2" ? "trans-unit" : "unit") + "']/@id");
         std::erase(unitsInOrder, '\n');
         EXPECT_EQ(unitsInOrder,
-                  " id=\"HELLO\" id=\"BYE\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" id=\"NEW\"");
+                  " id=\"HELLO\" id=\"BYE\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" id=\"AGAIN\" "
+                  "id=\"NEW\"");
         for (const Expected& e : expected) {
             const std::string unit = "//*[local-name()='" +
                                      std::string(version == "1.2" ? "trans-unit" : "unit") +
