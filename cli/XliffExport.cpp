@@ -16,7 +16,6 @@
 #include "xliff/Writer.h"
 
 #include <filesystem>
-#include <unordered_set>
 #include <vector>
 
 namespace resmerge {
@@ -67,25 +66,25 @@ std::string LanguageFor(const std::string& given, const std::string& table) {
 }
 
 // 2.0 ids are name tokens: a key that is none gets "u" and its position,
-// made unique among the keys that are their own ids.
+// made unique among the keys, which are their own ids where they can be.
 class UnitIds {
 public:
-    UnitIds(const xliff::Writer& writer, std::unordered_set<std::string> taken)
-        : writer_(writer), taken_(std::move(taken)) {}
+    UnitIds(const xliff::Writer& writer, const KeyedTable& table, const KeyedTable& source)
+        : writer_(writer), table_(table), source_(source) {}
     std::string For(const std::string& key) {
         ++position_;
         if (writer_.KeyIsId(key))
             return key;
         std::string id = "u" + std::to_string(position_);
-        while (taken_.contains(id))
+        while (table_.Find(id) != nullptr || source_.Find(id) != nullptr)
             id += '_';
-        taken_.insert(id);
         return id;
     }
 
 private:
     const xliff::Writer& writer_;
-    std::unordered_set<std::string> taken_;
+    const KeyedTable& table_;
+    const KeyedTable& source_;
     long position_ = 0;
 };
 
@@ -115,14 +114,11 @@ int XliffExport(const Options& options) {
     const xliff::Writer writer(version, text);
 
     std::vector<std::string> refusals = KeysTwice(table, "an XLIFF file");
-    std::unordered_set<std::string> idKeys;
     catalog::ForEachMessage(
         table, source, previous, [&](const catalog::Message& m, const Origin& origin) {
             if (const auto refusal = writer.Refuse(m))
                 refusals.push_back(WhereField(refusal->field, m, origin, source, previous) +
                                    FieldName(refusal->field, m) + " " + refusal->reason);
-            else if (writer.KeyIsId(m.key))
-                idKeys.insert(m.key);
         });
     if (!refusals.empty()) {
         for (const std::string& line : refusals)
@@ -145,7 +141,7 @@ int XliffExport(const Options& options) {
         std::string out;
         out.reserve(80 * 1024);
         writer.Begin(out, header);
-        UnitIds ids(writer, idKeys);
+        UnitIds ids(writer, table, source);
         catalog::ForEachMessage(table, source, previous,
                                 [&](const catalog::Message& m, const Origin&) {
                                     writer.Append(out, m, ids.For(m.key));

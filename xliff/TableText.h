@@ -29,6 +29,18 @@ public:
     };
     // The character `bytes` starts with (not empty).
     Char Next(std::string_view bytes) const;
+    // The length of the run of printable ASCII (U+0020 to U+007E) that
+    // `bytes` starts with, `bytes` starting a character: in UTF-8 and in the
+    // code pages whose bytes below 0x80 are ASCII, each such byte is a
+    // character of its own, and most of a table's text is such bytes.
+    std::size_t AsciiRun(std::string_view bytes) const {
+        if (codePage_ != nullptr && !codePage_->AsciiSame())
+            return 0;
+        std::size_t n = 0;
+        while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) - 0x20u < 0x5Fu)
+            ++n;
+        return n;
+    }
     // Appends the bytes of `c`; false when the encoding has none.
     bool Append(std::string& out, char32_t c) const;
 

@@ -43,6 +43,9 @@ std::string Hex(char32_t c) {
 std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes, bool xmlOnly,
                                    std::string_view carriedBy) {
     for (std::size_t at = 0; at < bytes.size();) {
+        at += text.AsciiRun(bytes.substr(at));
+        if (at == bytes.size())
+            break;
         const TableText::Char ch = text.Next(bytes.substr(at));
         if (ch.fault == TableText::Fault::Invalid)
             return "holds bytes that are not " + text.Name();
@@ -59,6 +62,9 @@ std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes
 // Whether XML carries every character of `bytes` (which Refuse took).
 bool Carries(const TableText& text, std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
+        at += text.AsciiRun(bytes.substr(at));
+        if (at == bytes.size())
+            break;
         const TableText::Char ch = text.Next(bytes.substr(at));
         if (ch.length == 0 || !XmlCarries(ch.c))
             return false;
@@ -133,35 +139,53 @@ std::optional<Writer::Refusal> Writer::Refuse(const Message& m) const {
 
 void Writer::AppendEscaped(std::string& out, std::string_view bytes, Place place) const {
     const bool attribute = place == Place::Attribute;
+    // What is written as a reference: markup, a CR (which a reader would
+    // turn into LF), in a text the ">" of "]]>", in an attribute its quote
+    // and the tabs and line ends a reader would turn into spaces.
+    const auto reference = [attribute](char32_t c) -> const char* {
+        switch (c) {
+        case '<':
+            return "&lt;";
+        case '&':
+            return "&amp;";
+        case '\r':
+            return "&#13;";
+        case '>':
+            return attribute ? nullptr : "&gt;";
+        case '"':
+            return attribute ? "&quot;" : nullptr;
+        case '\t':
+            return attribute ? "&#9;" : nullptr;
+        case '\n':
+            return attribute ? "&#10;" : nullptr;
+        default:
+            return nullptr;
+        }
+    };
+    const std::string_view marked = attribute ? "<&\"" : "<&>";
     for (std::size_t at = 0; at < bytes.size();) {
+        // Printable ASCII goes in runs: character by character, xliff export
+        // took 2.9 times a merge's CPU time on a table of 10,000 keys.
+        const std::size_t run = at + text_.AsciiRun(bytes.substr(at));
+        while (at < run) {
+            const std::size_t plain = std::min(run, bytes.find_first_of(marked, at));
+            out.append(bytes.substr(at, plain - at));
+            if (plain < run)
+                out += reference(static_cast<unsigned char>(bytes[plain]));
+            at = plain < run ? plain + 1 : run;
+        }
+        if (at == bytes.size())
+            break;
         const TableText::Char ch = text_.Next(bytes.substr(at));
         at += ch.length == 0 ? 1 : ch.length;
-        switch (ch.c) {
-        case '<':
-            out += "&lt;";
-            continue;
-        case '&':
-            out += "&amp;";
-            continue;
-        case '\r': // a reader turns a CR it meets as it is into LF
-            out += "&#13;";
-            continue;
-        default:
-            break;
-        }
-        if (!attribute && ch.c == '>') { // "]]>" may not stand in a text
-            out += "&gt;";
-        } else if (attribute && (ch.c == '"' || ch.c == '\t' || ch.c == '\n')) {
-            // An attribute's tab and line ends reach a reader as spaces
-            // unless written as references.
-            out += ch.c == '"' ? "&quot;" : ch.c == '\t' ? "&#9;" : "&#10;";
-        } else if (ch.length != 0 && XmlCarries(ch.c)) {
+        if (const char* ref = ch.length == 0 ? nullptr : reference(ch.c))
+            out += ref;
+        else if (ch.length != 0 && XmlCarries(ch.c))
             text::AppendUtf8(out, ch.c);
-        } else if (ch.length != 0 && place == Place::Segment && version_ == Version::V2_0) {
+        else if (ch.length != 0 && place == Place::Segment && version_ == Version::V2_0)
             out += "<cp hex=\"" + Hex(ch.c) + "\"/>";
-        } else {
+        else
             text::AppendUtf8(out, 0xFFFD);
-        }
     }
 }
 
