@@ -3,6 +3,7 @@
 // target, or its source text where it has none yet.
 
 #include "catalog/FromTables.h"
+#include "catalog/SeenKeys.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
@@ -18,7 +19,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace resmerge {
@@ -46,14 +46,17 @@ std::string Hex(char32_t c) {
     return digits;
 }
 
-// The descriptor of the file to read, open; -1 after setting `error`. Read
-// as it streams in: a file of any size costs the memory of one unit.
-int OpenXliff(const std::string& given, std::string& error) {
+// The descriptor of the file to read, open, and its size; -1 after setting
+// `error`. Read as it streams in: a file of any size costs the memory of one
+// unit.
+int OpenXliff(const std::string& given, std::size_t& size, std::string& error) {
     const Input input = ResolveInput(given, error);
     if (!error.empty())
         return -1;
     struct stat info {};
-    return OpenRegularFile(input.path.c_str(), info, error);
+    const int fd = OpenRegularFile(input.path.c_str(), info, error);
+    size = fd < 0 ? 0 : static_cast<std::size_t>(info.st_size);
+    return fd;
 }
 
 } // namespace
@@ -66,7 +69,8 @@ int XliffImport(const Options& options) {
     if (!EncodingOption(options.encoding, named))
         return ExitUsage;
     std::string error;
-    const int fd = OpenXliff(file, error);
+    std::size_t size = 0;
+    const int fd = OpenXliff(file, size, error);
     if (fd < 0) {
         Message(fileName + ": cannot read: " + error + notWritten);
         return ExitFailed;
@@ -76,7 +80,7 @@ int XliffImport(const Options& options) {
     table.Empty();
     long noRoom = 0;
     std::vector<std::string> refusals;
-    std::unordered_map<std::string, long> lineOfKey;
+    catalog::SeenKeys seen(size / 200 + 1); // a unit of xliff export takes 200 bytes or more
     std::optional<xliff::TableText> text;
     xliff::Reader reader;
     bool read = false;
@@ -126,9 +130,9 @@ int XliffImport(const Options& options) {
                 refusals.push_back(where + "the value of " + Shown(key) + " " + *why);
                 return true;
             }
-            if (const auto [at, added] = lineOfKey.try_emplace(key, m.line); !added) {
+            if (const long first = seen.Add(key, m.line)) {
                 refusals.push_back(where + "the key " + Shown(key) + " stands twice, first at " +
-                                   At(file, static_cast<std::size_t>(at->second)) +
+                                   At(file, static_cast<std::size_t>(first)) +
                                    ": a table holds a key once");
                 return true;
             }

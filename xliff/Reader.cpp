@@ -1,5 +1,6 @@
 #include "xliff/Reader.h"
 
+#include "catalog/SeenKeys.h"
 #include "save/SystemCalls.h"
 #include "text/Utf8.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string_view>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace xliff {
@@ -131,7 +131,7 @@ struct ReaderState {
     std::string note;
     bool fileNote = false;
     std::string* text = nullptr; // where character data goes
-    std::unordered_set<std::string> ids;
+    catalog::SeenKeys ids{1024};
     long long lastEvent = 0;
     bool stopped = false;
 
@@ -187,7 +187,7 @@ struct ReaderState {
             Fail("a unit without an id");
             return;
         }
-        if (!ids.insert(id).second) {
+        if (ids.Add(id, static_cast<long>(XML_GetCurrentLineNumber(parser))) != 0) {
             Fail(std::string("the id \"") + id + "\" stands twice in one file");
             return;
         }
