@@ -1,9 +1,10 @@
 // resmerge as a user runs it, a whole process per iteration: start-up, Load
 // of a 5,000-entry table, Load-and-merge of 10,000 new keys (half of them
-// fit), Save; and the translators' update, po export and po import beside a
-// merge of the same files; check of a 10,000-key translation alone and
-// against its source (goal: at most 50 ms with the source). bench/resmerge_vs_tools sets it beside
-// a floor, awk and Python.
+// fit), Save; and the translators' update, po export and po import, xliff
+// export and xliff import beside a merge of the same files; check of a
+// 10,000-key translation alone and against its source (goal: at most 50 ms
+// with the source). bench/resmerge_vs_tools sets it beside a floor, awk and
+// Python.
 //
 //   build/bench/resmerge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -44,16 +45,19 @@ void BM_ResmergeMergeNewKeysIntoHalfFullTable(benchmark::State& state) {
 // A translated table of 9,500 keys and its source of 10,000, the same keys
 // with other texts: what update and the PO commands are measured on, beside
 // a merge of the same two files. update should cost at most 1.5 times the
-// merge, po export and po import at most 1.1 times.
+// merge, po export and po import at most 1.1 times; xliff export and import
+// are set beside the PO commands.
 struct Translation {
     fs::path source = bench::ScratchDir() / "source10k.txt";
     fs::path table = bench::ScratchDir() / "table9500.txt";
     fs::path po = bench::ScratchDir() / "table9500.po";
+    fs::path xliff = bench::ScratchDir() / "table9500.xlf";
     fs::path out = bench::ScratchDir() / "out.txt";
     Translation() {
         testing_support::WriteBytes(source, samples::WordTable(10'000, 40, "KEY"));
         testing_support::WriteBytes(table, samples::WordTable(9'500, 44, "KEY"));
         RunResmerge({"po", "export", "--source", source, table, "-o", po});
+        RunResmerge({"xliff", "export", "--source", source, table, "-o", xliff});
     }
 };
 
@@ -84,6 +88,16 @@ void BM_TranslationPoExport(benchmark::State& state) {
 void BM_TranslationPoImport(benchmark::State& state) {
     const Translation t;
     RunEach(state, {"po", "import", t.po, "-o", t.out});
+}
+
+void BM_TranslationXliffExport(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"xliff", "export", "--source", t.source, t.table, "-o", t.out});
+}
+
+void BM_TranslationXliffImport(benchmark::State& state) {
+    const Translation t;
+    RunEach(state, {"xliff", "import", t.xliff, "-o", t.out});
 }
 
 // A translation of 10,000 keys whose values hold what every check looks at
@@ -138,6 +152,8 @@ BENCHMARK(BM_TranslationMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationPoExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslationPoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationXliffExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslationXliffImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckWithSource)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckWithSourceAllChecksAsSarif)->Unit(benchmark::kMillisecond)->UseRealTime();

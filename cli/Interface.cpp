@@ -13,6 +13,8 @@ int Status(const Options& options);
 int Update(const Options& options);
 int PoExport(const Options& options);
 int PoImport(const Options& options);
+int XliffExport(const Options& options);
+int XliffImport(const Options& options);
 int Merge3(const Options& options);
 int MergeDriver(const Options& options);
 int GitResolve(const Options& options);
@@ -172,6 +174,57 @@ constexpr std::array CommandTable = {
         .needsOutput = true,
     },
     CommandInfo{
+        .name = "xliff export",
+        .usage = "--source SRC TABLE -o FILE.xlf",
+        .summary = "Write TABLE as an XLIFF file (2.0, or 1.2) for translation tools: a unit "
+                   "per key, the source text and the translation.",
+        .description =
+            "Writes one XLIFF unit per key of TABLE in its order, then one per key of SRC "
+            "that TABLE lacks (marked new: not in the table yet). The key is the unit's id "
+            "(and its name; in 1.2 its resname), the value in SRC its source, the value in "
+            "TABLE its target. A value that equals the source's is untranslated (1.2: "
+            "state needs-translation, 2.0: initial, no target); with --previous-source, one "
+            "whose source text changed needs review (1.2: needs-review-translation, 2.0: "
+            "initial with the target), its old text in a note. Keys SRC lacks stay, marked "
+            "obsolete in a note and not to translate.\n\n"
+            "The file is UTF-8 and names the table's encoding (UTF-8 when it is valid UTF-8, "
+            "else the code page of the locale, unless --encoding names another), so that "
+            "xliff import gives the same bytes back. A 2.0 text carries every character "
+            "(<cp hex=\"...\"/> for those XML cannot); 1.2 refuses a control character. A "
+            "table holding bytes its encoding lacks or a key twice is refused as FILE:LINE: "
+            "and nothing is written.",
+        .examples = "resmerge xliff export --source en.txt fr.txt -o fr.xlf\n"
+                    "resmerge xliff export --version 1.2 --source en.txt --previous-source "
+                    "old.txt fr.txt -o fr.xlf\n",
+        .run = XliffExport,
+        .needsSource = true,
+        .operands = {1, 1, "one TABLE"},
+        .needsOutput = true,
+    },
+    CommandInfo{
+        .name = "xliff import",
+        .usage = "FILE.xlf -o TABLE",
+        .summary = "Make a table of an XLIFF 1.2 or 2.0 file: each unit's key with its target, "
+                   "the source text where it has none.",
+        .description =
+            "Reads FILE.xlf as xliff export writes it, and as translation tools write it "
+            "back, and saves a table to TABLE in the order of its units: the key is the "
+            "unit's name (1.2: resname), else its id, and the value its target, or the "
+            "source text where the unit is untranslated. Units of keys the table lacked "
+            "are taken only once translated; obsolete units are taken unless "
+            "--drop-obsolete. The table is in the encoding the file names, unless "
+            "--encoding names another.\n\n"
+            "A file of another version or namespace, with a DTD or malformed is refused; "
+            "so are, as FILE:LINE:, a key or value the table cannot hold (empty, \"#\", a "
+            "leading blank or \"/\", a CR, a character the encoding lacks) and a key or id "
+            "twice. Then nothing is written. The table is saved as merge saves.",
+        .examples = "resmerge xliff import fr.xlf -o fr.txt\n"
+                    "resmerge xliff import --encoding CP1251 ru.xlf -o ru.txt\n",
+        .run = XliffImport,
+        .operands = {1, 1, "one FILE.xlf"},
+        .needsOutput = true,
+    },
+    CommandInfo{
         .name = "merge3",
         .usage = "BASE OURS THEIRS -o OUT",
         .summary = "Merge two tables changed from a common BASE, key by key, keeping OURS's "
@@ -246,7 +299,7 @@ constexpr std::array CommandTable = {
 // its help lists them; the program's help lists the rows for every command
 // first, then each command's own.
 constexpr std::array OptionTable = {
-    OptionInfo{'\0', "source", "SRC", "status|po export",
+    OptionInfo{'\0', "source", "SRC", "status|po export|xliff export",
                "The source table: the original texts that each TABLE translates.",
                &Options::source},
     OptionInfo{'\0', "source", "SRC", "update",
@@ -255,6 +308,10 @@ constexpr std::array OptionTable = {
     OptionInfo{'\0', "previous-source", "OLD", "update",
                "The source table TABLE was last brought up to: report each key whose "
                "source text changed since.",
+               &Options::previousSource},
+    OptionInfo{'\0', "previous-source", "OLD", "xliff export",
+               "The source table TABLE was translated from: mark for review each unit whose "
+               "source text changed since, with its old text in a note.",
                &Options::previousSource},
     OptionInfo{'\0', "previous-source", "OLD", "po export",
                "The source table TABLE was translated from: mark fuzzy each entry whose "
@@ -267,6 +324,8 @@ constexpr std::array OptionTable = {
     OptionInfo{'\0', "drop-obsolete", "", "update", "Leave out the keys SRC no longer has.",
                nullptr, &Options::dropObsolete},
     OptionInfo{'\0', "drop-obsolete", "", "po import", "Leave out the obsolete (#~) entries.",
+               nullptr, &Options::dropObsolete},
+    OptionInfo{'\0', "drop-obsolete", "", "xliff import", "Leave out the units marked obsolete.",
                nullptr, &Options::dropObsolete},
     OptionInfo{'o', "output", "OUT", "merge",
                "The file to write, which may be BASE itself; \"-\" writes the table to "
@@ -282,12 +341,28 @@ constexpr std::array OptionTable = {
                &Options::output},
     OptionInfo{'o', "output", "FILE.po", "po export",
                "The PO file to write; \"-\" writes it to standard output.", &Options::output},
-    OptionInfo{'o', "output", "TABLE", "po import",
+    OptionInfo{'o', "output", "FILE.xlf", "xliff export",
+               "The XLIFF file to write; \"-\" writes it to standard output.", &Options::output},
+    OptionInfo{'o', "output", "TABLE", "po import|xliff import",
                "The table to write; \"-\" writes it to standard output.", &Options::output},
     OptionInfo{'\0', "language", "LANG", "po export",
                "The Language of the PO header (fr, pt_BR); by default taken from the "
                "name of TABLE.",
                &Options::language},
+    OptionInfo{'\0', "version", "1.2|2.0", "xliff export",
+               "The XLIFF version to write: 2.0 (the default) or 1.2.", &Options::xliffVersion},
+    OptionInfo{'\0', "language", "LANG", "xliff export",
+               "The target language (fr, pt-BR); by default taken from the name of TABLE, "
+               "as the source language is from SRC.",
+               &Options::language},
+    OptionInfo{'\0', "encoding", "CHARSET", "xliff export",
+               "The encoding of TABLE: UTF-8, or a Windows code page (CP1251, Windows-1251 "
+               "or 1251); by default the table's. The XLIFF file is UTF-8 and names it.",
+               &Options::encoding},
+    OptionInfo{'\0', "encoding", "CHARSET", "xliff import",
+               "The encoding of the table to write, as for xliff export; by default the one "
+               "the file names, else UTF-8.",
+               &Options::encoding},
     OptionInfo{'\0', "encoding", "CHARSET", "po export",
                "The encoding of TABLE and of the PO file: UTF-8, or a Windows code page "
                "(CP1251, Windows-1251 or 1251); by default the table's.",
@@ -296,9 +371,9 @@ constexpr std::array OptionTable = {
                "The encoding of TABLE: UTF-8, or a Windows code page (CP1251, Windows-1251 or "
                "1251); by default the PO file's, or UTF-8 where no table can be in that.",
                &Options::encoding},
-    OptionInfo{'n', "dry-run", "", "merge|update|po export|po import",
+    OptionInfo{'n', "dry-run", "", "merge|update|po export|po import|xliff export|xliff import",
                "Read and report everything, write nothing.", nullptr, &Options::dryRun},
-    OptionInfo{'\0', "allow-full", "", "merge|update|po import",
+    OptionInfo{'\0', "allow-full", "", "merge|update|po import|xliff import",
                "Write what fits when records find no room in the table; those left out "
                "are still counted.",
                nullptr, &Options::allowFull},
@@ -357,12 +432,12 @@ constexpr std::array OptionTable = {
     OptionInfo{'q', "quiet", "", BeforeCommand,
                "Say less (see the options of each command); -q and -v exclude each other.", nullptr,
                nullptr, Verbosity::Quiet},
-    OptionInfo{'q', "quiet", "", "merge|update|po import", "Print nothing but errors.", nullptr,
-               nullptr, Verbosity::Quiet},
+    OptionInfo{'q', "quiet", "", "merge|update|po import|xliff import", "Print nothing but errors.",
+               nullptr, nullptr, Verbosity::Quiet},
     OptionInfo{'q', "quiet", "", "check",
                "Leave the notes out; findings and errors are still printed.", nullptr, nullptr,
                Verbosity::Quiet},
-    OptionInfo{'q', "quiet", "", "diff|status|merge3|merge-driver|git-resolve",
+    OptionInfo{'q', "quiet", "", "diff|status|xliff export|merge3|merge-driver|git-resolve",
                "Changes nothing: the command prints the same either way.", nullptr, nullptr,
                Verbosity::Quiet},
     OptionInfo{'q', "quiet", "", "po export",
@@ -378,7 +453,8 @@ constexpr std::array OptionTable = {
                "Also count the records of each file and name its encoding, on standard "
                "error.",
                nullptr, nullptr, Verbosity::Verbose},
-    OptionInfo{'v', "verbose", "", "diff|po export|po import|merge3|merge-driver|git-resolve",
+    OptionInfo{'v', "verbose", "",
+               "diff|po export|po import|xliff export|xliff import|merge3|merge-driver|git-resolve",
                "Changes nothing: the command prints the same either way.", nullptr, nullptr,
                Verbosity::Verbose},
     OptionInfo{'v', "verbose", "", "status",
@@ -397,8 +473,8 @@ constexpr std::array OptionTable = {
 constexpr ProgramText ProgramTable = {
     "Merges, checks and compares text resource tables (records KEY#value#, \"/\" "
     "comment lines) the way the Resource Merger window reads and writes them, and "
-    "keeps translated tables up to their source table, in PO files for translators "
-    "too.\n\n"
+    "keeps translated tables up to their source table, in PO and XLIFF files for "
+    "translators too.\n\n"
     "Options may stand before the command or anywhere after it; \"--\" ends them. "
     "\"-\" stands for standard input (once) or, after -o, standard output.",
     "resmerge merge base.txt fr.txt -o merged.txt\n"
@@ -439,8 +515,15 @@ bool IsCommandGroup(std::string_view word) {
 }
 
 bool Takes(const OptionInfo& option, std::string_view command) {
-    if (option.where == Everywhere)
+    if (option.where == Everywhere) {
+        // A command's own row of the same name stands instead (xliff
+        // export's --version).
+        for (const OptionInfo& own : OptionTable)
+            if (&own != &option && own.longName == option.longName && own.where != Everywhere &&
+                !command.empty() && Takes(own, command))
+                return false;
         return true;
+    }
     if (command.empty())
         return option.where == BeforeCommand;
     for (std::string_view rest = option.where; !rest.empty();) {

@@ -37,8 +37,9 @@ struct Options {
     bool resetChanged = false;
     bool dropObsolete = false;
     bool failOnMissing = false;
-    std::string language; // empty: from the table's name
-    std::string encoding; // empty: the table's
+    std::string language;     // empty: from the table's name
+    std::string encoding;     // empty: the table's
+    std::string xliffVersion; // xliff export --version; empty: 2.0
 
     // The three-way merges.
     std::vector<std::string> labels; // -L, each time: OURS, BASE, THEIRS

@@ -6,6 +6,7 @@
 #include "catalog/FromTables.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
@@ -13,7 +14,6 @@
 #include "po/Writer.h"
 #include "save/Save.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -26,39 +26,6 @@ namespace resmerge {
 namespace {
 
 using po::Charset;
-
-// The code a name ends with: two or three small letters that start it or
-// follow '.', '_' or '-'; empty for none.
-std::string_view TrailingLanguage(std::string_view name) {
-    std::size_t n = 0;
-    while (n < name.size() && n < 4 &&
-           std::islower(static_cast<unsigned char>(name[name.size() - 1 - n])))
-        ++n;
-    if (n < 2 || n > 3)
-        return {};
-    const std::size_t at = name.size() - n;
-    if (at > 0 && name[at - 1] != '.' && name[at - 1] != '_' && name[at - 1] != '-')
-        return {};
-    return name.substr(at);
-}
-
-// The language a table's name gives: "fr" of fr.txt, "pt_BR" of
-// app.pt-BR.txt; else the name without its extension.
-std::string LanguageOfName(const std::string& given) {
-    const std::string stem = std::filesystem::path(given).stem().string();
-    const std::string_view name = stem;
-    const std::size_t n = name.size();
-    const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
-    if (n >= 5 && upper(name[n - 1]) && upper(name[n - 2]) &&
-        (name[n - 3] == '_' || name[n - 3] == '-')) {
-        if (const std::string_view language = TrailingLanguage(name.substr(0, n - 3));
-            !language.empty())
-            return std::string(language) + "_" + std::string(name.substr(n - 2));
-    }
-    if (const std::string_view language = TrailingLanguage(name); !language.empty())
-        return std::string(language);
-    return stem;
-}
 
 // A header value made of a name: printable ASCII only, so that it is the
 // same text in every code page.
@@ -149,15 +116,9 @@ public:
 } // namespace
 
 int PoExport(const Options& options) {
-    std::optional<Charset> named;
-    if (!options.encoding.empty()) {
-        named = Charset::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    std::optional<text::TableEncoding> named;
+    if (!EncodingOption(options.encoding, named))
+        return ExitUsage;
     const std::optional<std::string> date = HeaderDate();
     if (!date) {
         Message("SOURCE_DATE_EPOCH is '" + Shown(std::getenv("SOURCE_DATE_EPOCH")) +
@@ -174,17 +135,11 @@ int PoExport(const Options& options) {
     // ASCII table beside a legacy source is in the source's code page.
     const text::TableEncoding encoding =
         text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8});
-    const Charset charset = named ? *named : Charset::Of(encoding);
+    const Charset charset = Charset::Of(named.value_or(encoding));
 
     Refusals refusals(charset, charset.IsUtf8() && encoding.IsUtf8());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const catalog::KeyedRecord& r = table[i];
-        if (!table.IsFirst(i))
-            refusals.Add(Where(table.given, static_cast<std::size_t>(r.line)) + "the key " +
-                         Shown(r.key) + " stands twice, first at " +
-                         Where(table.given, static_cast<std::size_t>(table.Find(r.key)->line)) +
-                         "a PO file holds a key once");
-    }
+    for (std::string& line : KeysTwice(table, "a PO file"))
+        refusals.Add(std::move(line));
     // Where every table is valid UTF-8 and so is the file, only NUL and 0x04
     // could be refused: looked for in each table's text at once, the entries
     // need a look of their own only when one holds such a byte.

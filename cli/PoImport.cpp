@@ -3,9 +3,11 @@
 // msgstr the value, and the source text where msgstr is still empty.
 
 #include "catalog/FromTables.h"
+#include "catalog/SeenKeys.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
+#include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "po/Iconv.h"
@@ -59,79 +61,18 @@ private:
     const std::string& where_;
 };
 
-// Each key once, with the line it first stood at: a key twice is refused
-// naming both. Open addressing over keys kept back to back: a node per key
-// cost po import a tenth of its instructions in allocations.
-class SeenKeys {
-public:
-    // Room for `expected` keys from the start: grown by doubling, the list
-    // and its cells cost po import 100 page faults more.
-    explicit SeenKeys(std::size_t expected) {
-        keys_.reserve(expected);
-        Rehash(expected * 2);
-    }
-
-    // The line `key` stood at before, or 0 when it is new.
-    long Add(std::string_view key, long line) {
-        if ((keys_.size() + 1) * 2 > cells_.size())
-            Rehash(cells_.size() * 2);
-        std::size_t at = CellOf(key);
-        for (; cells_[at] != 0; at = Next(at))
-            if (const Key& k = keys_[cells_[at] - 1]; KeyOf(k) == key)
-                return k.line;
-        bytes_.append(key);
-        keys_.push_back({bytes_.size() - key.size(), key.size(), line});
-        cells_[at] = static_cast<std::uint32_t>(keys_.size());
-        return 0;
-    }
-
-private:
-    struct Key {
-        std::size_t at, size;
-        long line;
-    };
-
-    std::string_view KeyOf(const Key& k) const {
-        return std::string_view(bytes_).substr(k.at, k.size);
-    }
-    std::size_t CellOf(std::string_view key) const {
-        return std::hash<std::string_view>()(key) & (cells_.size() - 1);
-    }
-    std::size_t Next(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
-
-    void Rehash(std::size_t atLeast) {
-        std::size_t size = 1024;
-        while (size < atLeast)
-            size *= 2;
-        cells_.assign(size, 0);
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            std::size_t at = CellOf(KeyOf(keys_[i]));
-            while (cells_[at] != 0)
-                at = Next(at);
-            cells_[at] = static_cast<std::uint32_t>(i + 1);
-        }
-    }
-
-    std::string bytes_;
-    std::vector<Key> keys_;
-    std::vector<std::uint32_t> cells_; // key + 1; 0 empty
-};
-
 } // namespace
 
 int PoImport(const Options& options) {
     const std::string& poFile = options.operands[0];
     const std::string poName = ShownName(poFile);
     const std::string notWritten = "; " + OutputName(options.output) + " was not written";
+    std::optional<text::TableEncoding> given;
+    if (!EncodingOption(options.encoding, given))
+        return ExitUsage;
     std::optional<po::Charset> named;
-    if (!options.encoding.empty()) {
-        named = po::Charset::Named(options.encoding);
-        if (!named) {
-            Message("unknown encoding '" + Shown(options.encoding) +
-                    "': give UTF-8 or a Windows code page such as CP1251");
-            return ExitUsage;
-        }
-    }
+    if (given)
+        named = po::Charset::Of(*given);
     Bytes bytes;
     std::string error;
     if (!ReadBytes(poFile, bytes, error)) {
@@ -144,7 +85,7 @@ int PoImport(const Options& options) {
     const std::string where = poName + ":";
     po::File file;
     Recoding recoding(file.textCharset, named, where);
-    SeenKeys seen(bytes.size / 80 + 1); // an entry of po export takes 80 bytes or more
+    catalog::SeenKeys seen(bytes.size / 80 + 1); // an entry of po export takes 80 bytes or more
     std::vector<std::string> refusals;
     EntryTable& table = ProcessTable();
     table.Empty();

@@ -37,4 +37,29 @@ bool ReadWhole(const commands::Outcome& outcome, const std::string& given,
     return true;
 }
 
+bool EncodingOption(const std::string& given, std::optional<text::TableEncoding>& named) {
+    named.reset();
+    if (given.empty())
+        return true;
+    named = text::TableEncoding::Named(given);
+    if (!named)
+        Message("unknown encoding '" + Shown(given) +
+                "': give UTF-8 or a Windows code page such as CP1251");
+    return named.has_value();
+}
+
+std::vector<std::string> KeysTwice(const catalog::KeyedTable& table, std::string_view format) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table.IsFirst(i))
+            continue;
+        const catalog::KeyedRecord& r = table[i];
+        lines.push_back(Where(table.given, static_cast<std::size_t>(r.line)) + "the key " +
+                        Shown(r.key) + " stands twice, first at " +
+                        Where(table.given, static_cast<std::size_t>(table.Find(r.key)->line)) +
+                        std::string(format) + " holds a key once");
+    }
+    return lines;
+}
+
 } // namespace resmerge

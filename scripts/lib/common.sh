@@ -4,9 +4,9 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What a fresh Debian 12 machine lacks to build and run the application alone
-# (help2man makes resmerge's manual page from its --help).
+# (help2man makes resmerge's manual page from its --help; expat reads XLIFF).
 APP_PACKAGES=(
-    cmake ninja-build g++ pkg-config help2man
+    cmake ninja-build g++ pkg-config help2man libexpat1-dev
     qt6-base-dev qt6-base-dev-tools
     fonts-dejavu-core
 )
@@ -17,12 +17,13 @@ PACKAGING_PACKAGES=(dpkg-dev debhelper file lintian appstream desktop-file-utils
 # ... and to build, test and package everything (gettext: msgfmt and msgcat
 # check the PO files resmerge writes; git: the merges by key run in real
 # repositories; translate-toolkit's pofilter is what check's printf and braces
-# verdicts are compared with; python3-jsonschema validates its SARIF logs).
+# verdicts are compared with, and it and xmllint read the XLIFF files
+# resmerge writes; python3-jsonschema validates its SARIF logs).
 PACKAGES=(
     "${APP_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth xdotool x11-utils libxcb1-dev strace
-    gettext git translate-toolkit python3-jsonschema
+    gettext git translate-toolkit python3-jsonschema libxml2-utils
     "${PACKAGING_PACKAGES[@]}"
 )
 

@@ -1,0 +1,90 @@
+#include "xliff/TableText.h"
+
+#include "text/Utf8.h"
+
+namespace xliff {
+
+using text::CodePageTable;
+
+TableText::Char TableText::Next(std::string_view bytes) const {
+    Char ch;
+    if (codePage_ == nullptr) {
+        ch.length = text::DecodeUtf8(bytes, ch.c);
+        if (ch.length == 0)
+            ch.fault = Fault::Invalid;
+        return ch;
+    }
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    char16_t c = CodePageTable::NoChar;
+    CodePageTable::BytesCode code = 0;
+    if (codePage_->IsLead(b)) {
+        if (bytes.size() < 2 || !codePage_->IsTrail(static_cast<unsigned char>(bytes[1]))) {
+            ch.fault = Fault::Invalid;
+            return ch;
+        }
+        code = static_cast<CodePageTable::BytesCode>(b << 8 | static_cast<unsigned char>(bytes[1]));
+        c = codePage_->Pair(b, static_cast<unsigned char>(bytes[1]));
+        ch.length = 2;
+    } else {
+        code = static_cast<CodePageTable::BytesCode>(0x100 + b);
+        c = codePage_->Single(b);
+        ch.length = 1;
+    }
+    if (c == CodePageTable::NoChar) {
+        ch.fault = Fault::Invalid;
+        ch.length = 0;
+    } else if (codePage_->BytesOf(c) != code) {
+        // Code page 932 has a few characters twice (NEC's and IBM's
+        // extensions); every tool writes them back the way Windows does.
+        ch.fault = Fault::Rewritten;
+        ch.length = 0;
+    }
+    ch.c = c;
+    return ch;
+}
+
+bool TableText::Append(std::string& out, char32_t c) const {
+    if (codePage_ == nullptr) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        text::AppendUtf8(out, c);
+        return true;
+    }
+    if (c >= CodePageTable::NoChar)
+        return false;
+    const CodePageTable::BytesCode code = codePage_->BytesOf(static_cast<char16_t>(c));
+    if (code == 0)
+        return false;
+    if (code < 0x200) {
+        out.push_back(static_cast<char>(code - 0x100));
+    } else {
+        out.push_back(static_cast<char>(code >> 8));
+        out.push_back(static_cast<char>(code & 0xFF));
+    }
+    return true;
+}
+
+bool TableText::FromUtf8(std::string_view utf8, std::string& out, char32_t& lacking) const {
+    if (codePage_ == nullptr) {
+        out.append(utf8);
+        return true;
+    }
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[at]);
+        if (b < 0x80 && codePage_->AsciiSame()) {
+            out.push_back(static_cast<char>(b));
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = text::DecodeUtf8(utf8.substr(at), c);
+        if (length == 0 || !Append(out, c)) {
+            lacking = length == 0 ? 0xFFFD : c;
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+} // namespace xliff

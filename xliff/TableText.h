@@ -1,0 +1,60 @@
+#pragma once
+
+#include "text/TableEncoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A table's bytes as the characters an XML file carries, and back, in the
+// table's encoding as text::TableEncoding decides it: UTF-8, or a Windows
+// code page through the program's own tables, so that a character becomes
+// again the very bytes it came from.
+namespace xliff {
+
+class TableText {
+public:
+    explicit TableText(text::TableEncoding encoding)
+        : encoding_(encoding), codePage_(encoding.Table()) {}
+
+    enum class Fault {
+        None,
+        Invalid,  // the bytes stand for no character of the encoding
+        Rewritten // a character the code page writes with other bytes
+    };
+    struct Char {
+        char32_t c = 0;
+        std::size_t length = 0; // 0 on a fault
+        Fault fault = Fault::None;
+    };
+    // The character `bytes` starts with (not empty).
+    Char Next(std::string_view bytes) const;
+    // The length of the run of printable ASCII (U+0020 to U+007E) that
+    // `bytes` starts with, `bytes` starting a character: in UTF-8 and in the
+    // code pages whose bytes below 0x80 are ASCII, each such byte is a
+    // character of its own, and most of a table's text is such bytes.
+    std::size_t AsciiRun(std::string_view bytes) const {
+        if (codePage_ != nullptr && !codePage_->AsciiSame())
+            return 0;
+        std::size_t n = 0;
+        while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) - 0x20u < 0x5Fu)
+            ++n;
+        return n;
+    }
+    // Appends the bytes of `c`; false when the encoding has none.
+    bool Append(std::string& out, char32_t c) const;
+
+    // `utf8` (valid UTF-8, as a reader gives it) in the table's bytes,
+    // appended to `out`; false, with the first character it lacks in
+    // `lacking`, when the encoding cannot hold it all.
+    bool FromUtf8(std::string_view utf8, std::string& out, char32_t& lacking) const;
+
+    // "UTF-8" or "Windows-1251".
+    std::string Name() const { return encoding_.Name(); }
+
+private:
+    text::TableEncoding encoding_;
+    const text::CodePageTable* codePage_; // nullptr for UTF-8
+};
+
+} // namespace xliff
