@@ -34,7 +34,7 @@ void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const Key
         m.key = r.key;
         m.state = standing.state;
         m.line = r.line;
-        m.comment.clear();
+        m.comment.assign(table.CommentOf(i));
         m.hasPrevious = standing.sourceChanged;
         m.previousSource.assign(standing.sourceChanged ? before->value : std::string_view());
         // An obsolete key keeps the text it was translated from, where known.

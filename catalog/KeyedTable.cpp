@@ -2,10 +2,47 @@
 
 #include "table/ResourceReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 namespace catalog {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The lines of a record's comment that a note keeps, appended to `note`.
+void AppendNote(std::string& note, std::string_view comment) {
+    while (!comment.empty()) {
+        const std::size_t lf = std::min(comment.find('\n'), comment.size());
+        std::string_view line = comment.substr(0, lf);
+        comment.remove_prefix(std::min(lf + 1, comment.size()));
+        while (!line.empty() && (line.front() == '/' || IsBlank(line.front())))
+            line.remove_prefix(1);
+        while (!line.empty() && IsBlank(line.back()))
+            line.remove_suffix(1);
+        const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+        });
+        if (line.empty() || control)
+            continue;
+        if (!note.empty())
+            note += '\n';
+        note.append(line);
+    }
+}
+
+} // namespace
+
+std::string_view KeyedTable::CommentOf(std::size_t i) const {
+    const auto at =
+        std::lower_bound(comments_.begin(), comments_.end(), i,
+                         [](const auto& c, std::size_t record) { return c.first < record; });
+    return at != comments_.end() && at->first == i ? at->second : std::string_view();
+}
 
 long KeyedTable::IndexOf(std::string_view key) const {
     if (cells_.empty())
@@ -54,11 +91,17 @@ bool KeyedTable::Read(ResourceReader& reader, std::string& error) {
     records_ = reinterpret_cast<KeyedRecord*>(recordsBlock_.Data());
     std::size_t used = 0;
     bool grew = false;
+    reader.KeepComments();
+    std::string note;
     while (!reader.AtEnd()) {
         const ResourceRecord record = reader.ReadRecord();
         if (record.Key.empty())
             continue;
-        const std::size_t need = record.Key.size() + record.Value.size();
+        note.clear();
+        AppendNote(note, record.Comment);
+        // A note is no longer than the comment lines it came of, "/" and
+        // line ends left out: the block holds it too.
+        const std::size_t need = record.Key.size() + record.Value.size() + note.size();
         if (used + need > capacity || count_ == records) {
             grew = true; // the file grew while it was read
             break;
@@ -67,6 +110,11 @@ bool KeyedTable::Read(ResourceReader& reader, std::string& error) {
         std::memcpy(key, record.Key.data(), record.Key.size());
         char* value = key + record.Key.size();
         std::memcpy(value, record.Value.data(), record.Value.size());
+        if (!note.empty()) {
+            char* text = value + record.Value.size();
+            std::memcpy(text, note.data(), note.size());
+            comments_.emplace_back(count_, std::string_view(text, note.size()));
+        }
         used += need;
         records_[count_++] = {{key, record.Key.size()},
                               {value, record.Value.size()},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalog/HugeBlock.h"
@@ -39,7 +40,7 @@ public:
     std::size_t size() const { return count_; }
     const KeyedRecord& operator[](std::size_t i) const { return records_[i]; }
 
-    // The bytes of all keys and values, one after another.
+    // The bytes of all keys, values and comments, one after another.
     std::string_view Text() const { return {bytes_.Data(), textSize_}; }
 
     // The first record of this key, or nullptr.
@@ -51,6 +52,10 @@ public:
     long IndexOf(std::string_view key) const;
     // Whether record `i` is the first of its key.
     bool IsFirst(std::size_t i) const { return records_[i].first; }
+    // The comment lines above record `i`, as a note for a translator: each
+    // without its "/" marks and outer blanks, the lines left empty or
+    // holding a control character left out. Empty for most records.
+    std::string_view CommentOf(std::size_t i) const;
 
     // Reads every record of the open `reader`; false with `error` (the
     // reason, without the file's name) when it cannot be read whole.
@@ -65,6 +70,8 @@ private:
     KeyedRecord* records_ = nullptr;
     std::size_t count_ = 0;
     std::vector<std::uint32_t> cells_; // open addressing: 0 empty, else record + 1
+    // Only the records that have one, by record: most tables have few.
+    std::vector<std::pair<std::size_t, std::string_view>> comments_;
 };
 
 } // namespace catalog

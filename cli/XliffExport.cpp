@@ -53,8 +53,6 @@ std::string FieldName(Field field, const catalog::Message& m) {
         return "the previous source text of " + Shown(m.key);
     case Field::Translation:
         return "the value of " + Shown(m.key);
-    case Field::Comment:
-        return "the comment of " + Shown(m.key);
     }
     return {};
 }

@@ -35,10 +35,15 @@ bool AppendMessage(std::string& out, const Message& m, const Charset& charset) {
     bool clean = true;
     for (std::string_view rest = m.comment; !rest.empty();) {
         const std::size_t lf = std::min(rest.find('\n'), rest.size());
-        out += "#. ";
-        out.append(rest.substr(0, lf));
-        out += '\n';
+        const std::string_view line = rest.substr(0, lf);
         rest.remove_prefix(std::min(lf + 1, rest.size()));
+        // A comment goes as it is, with no escapes: a line the charset
+        // cannot carry is left out of the note rather than break the file.
+        if (charset.FirstInvalid(line) != std::string_view::npos)
+            continue;
+        out += "#. ";
+        out.append(line);
+        out += '\n';
     }
     const bool obsolete = m.state == State::Obsolete;
     std::string_view str = m.translation;

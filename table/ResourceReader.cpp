@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,7 @@ void ResourceReader::Reset() {
     bytesAfterCtrlZ_ = false;
     bytesRead_ = 0;
     endOffset_ = 0;
+    comment_.clear();
     if (!buffer_)
         buffer_ = std::make_unique<unsigned char[]>(BufferSize);
 }
@@ -200,10 +202,14 @@ int ResourceReader::NextByteSlow() {
 }
 
 void ResourceReader::SkipComment() {
+    if (keepComments_ && !comment_.empty())
+        comment_ += '\n';
     for (;;) {
         const int c = NextByte();
         if (c < 0 || c == record_format::CommentEnd)
             return;
+        if (keepComments_)
+            comment_ += static_cast<char>(c);
     }
 }
 
@@ -234,8 +240,11 @@ template <bool IsValue> void ResourceReader::ReadField(ResourceRecord& record) {
         // step back so the run below takes it with the bytes after it.
         --pos_;
         start = Offset();
-        if (!IsValue)
+        if (!IsValue) {
             record.KeyLine = line_;
+            if (keepComments_)
+                record.Comment = std::exchange(comment_, std::string());
+        }
         break;
     }
     // From here every byte but the stops is ordinary: take whole runs at once.

@@ -31,6 +31,9 @@ struct ResourceRecord {
     std::size_t ValueOffset = 0;
     std::size_t EndOffset = 0;
     bool Closed = false;
+    // With KeepComments: the comment lines read since the record before,
+    // each without its "/" and line end (CRs dropped), one a line.
+    std::string Comment;
 };
 
 // Reads records of "KEY#value#" with "/" comment lines. The file is opened in
@@ -77,6 +80,8 @@ public:
     void SetRawBlocks(std::function<void(std::string_view)> observer) {
         rawBlocks_ = std::move(observer);
     }
+    // Keeps the comment lines above each record in its Comment.
+    void KeepComments() { keepComments_ = true; }
 
 private:
     // The offset in the file of the byte at pos_.
@@ -110,6 +115,8 @@ private:
     std::string errorText_;
     text::Utf8Scan utf8_;
     std::function<void(std::string_view)> rawBlocks_;
+    bool keepComments_ = false;
+    std::string comment_;                     // read since the last key, with KeepComments
     std::size_t line_ = 1;                    // of the next byte, LFs counted as they are taken
     ResourceRecord* crAtBufferEnd_ = nullptr; // its CR ended the last buffer
     bool crInKey_ = false;

@@ -59,6 +59,24 @@ std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes
     return std::nullopt;
 }
 
+// The lines of a comment whose bytes are characters of the table's
+// encoding: a comment is a note for people, and a line it cannot show is
+// left out of it rather than refuse the file.
+std::string Readable(const TableText& text, std::string_view comment) {
+    std::string kept;
+    while (!comment.empty()) {
+        const std::size_t lf = std::min(comment.find('\n'), comment.size());
+        const std::string_view line = comment.substr(0, lf);
+        comment.remove_prefix(std::min(lf + 1, comment.size()));
+        if (FaultOf(text, line, false, {}))
+            continue;
+        if (!kept.empty())
+            kept += '\n';
+        kept.append(line);
+    }
+    return kept;
+}
+
 // Whether XML carries every character of `bytes` (which Refuse took).
 bool Carries(const TableText& text, std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -132,8 +150,6 @@ std::optional<Writer::Refusal> Writer::Refuse(const Message& m) const {
     if (m.hasPrevious)
         if (auto why = FaultOf(text_, m.previousSource, false, {}))
             return Refusal{Field::PreviousSource, std::move(*why)};
-    if (auto why = FaultOf(text_, m.comment, false, {}))
-        return Refusal{Field::Comment, std::move(*why)};
     return std::nullopt;
 }
 
@@ -303,11 +319,12 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
             out += " translate=\"no\"";
         out += ">\n";
     }
-    const bool notes = !m.comment.empty() || m.hasPrevious || m.state == State::Obsolete;
+    const std::string comment = Readable(text_, m.comment);
+    const bool notes = !comment.empty() || m.hasPrevious || m.state == State::Obsolete;
     if (version_ == Version::V2_0 && notes)
         out += "      <notes>\n";
-    if (!m.comment.empty())
-        AppendNote(out, m.comment, m.comment == NotInTable ? "resmerge" : "");
+    if (!comment.empty())
+        AppendNote(out, comment, m.comment == NotInTable ? "resmerge" : "");
     if (m.state == State::Obsolete)
         AppendNote(out, ObsoleteNote, "resmerge");
     if (m.hasPrevious)

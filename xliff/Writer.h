@@ -25,7 +25,7 @@ class Writer {
 public:
     Writer(Version version, TableText text) : version_(version), text_(text) {}
 
-    enum class Field { Key, Source, PreviousSource, Translation, Comment };
+    enum class Field { Key, Source, PreviousSource, Translation };
     struct Refusal {
         Field field;
         std::string reason; // "holds bytes that are not Windows-1251"

@@ -81,6 +81,38 @@ msgstr ""
 )");
 }
 
+// The comment lines above a record are a note for its translator; a line
+// the file could not carry as it is (a byte that is not UTF-8, a control
+// character) is left out, and import gives back the records alone.
+TEST_F(Po, Export_CommentLinesAboveARecord_AreItsExtractedComments) {
+    File("en.txt", "/ English\r\nOPEN#Open#\r\nSAVE#Save#\r\n");
+    File("fr.txt", "/ Main window\r\n//  keep it short  \r\nOPEN#Ouvrir \xc3\xa9#\r\n"
+                   "/ caf\xe9\r\n/ \x01\r\nSAVE#Sauver \xc3\xa9#\r\n");
+    const Result r = Run({"po", "export", "--source", "en.txt", "fr.txt", "-o", "fr.po"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Entries(ReadBytes(dir / "fr.po")), R"(
+#. Main window
+#. keep it short
+msgctxt "OPEN"
+msgid "Open"
+msgstr "Ouvrir é"
+
+msgctxt "SAVE"
+msgid "Save"
+msgstr "Sauver é"
+)");
+    const Result in = Run({"po", "import", "fr.po", "-o", "back.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), "OPEN#Ouvrir \xc3\xa9#\r\nSAVE#Sauver \xc3\xa9#\r\n");
+    if (!fs::exists("/usr/bin/msgfmt"))
+        GTEST_SKIP() << "GNU gettext (msgfmt) is not installed";
+    testing_support::ProcessOptions options;
+    options.workingDir = dir.Path();
+    const Result msgfmt =
+        testing_support::RunProcess("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "fr.po"}, options);
+    EXPECT_EQ(msgfmt.status, 0) << msgfmt.err;
+}
+
 TEST_F(Po, ExportHeader_NamesLanguageCharsetAndDate) {
     struct Case {
         std::string table;

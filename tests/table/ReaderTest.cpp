@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using testing_support::ReadRecords;
@@ -201,6 +202,33 @@ TEST(Reader, RawBlocks_AreTheFileInOrderAheadOfTheRecords) {
     }
     EXPECT_EQ(records, 20'000u);
     EXPECT_EQ(seen, bytes);
+}
+
+// Comment lines kept for the record they stand above: what follows the
+// "/", CRs dropped, one a line; none where no record follows, and none at
+// all unless asked for.
+TEST(Reader, KeptComments_GoWithTheRecordBelowThem) {
+    const std::string bytes = "/ first\r\n/second /x\r\n\r\nA#1#\r\nB#2#/ after a record\r\n"
+                              "C#/ inside a value#\r\n/\r\n/ last\r\nD#4#\r\n/ nothing below\r\n";
+    TempDir dir;
+    WriteBytes(dir / "in.txt", bytes);
+    for (const bool keep : {true, false}) {
+        ResourceReader reader;
+        ASSERT_TRUE(reader.Open(dir / "in.txt"));
+        if (keep)
+            reader.KeepComments();
+        std::vector<std::pair<std::string, std::string>> seen;
+        while (!reader.AtEnd()) {
+            const ResourceRecord r = reader.ReadRecord();
+            if (!r.Key.empty())
+                seen.emplace_back(r.Key, r.Comment);
+        }
+        using Seen = std::vector<std::pair<std::string, std::string>>;
+        const Seen kept = {
+            {"A", " first\nsecond /x"}, {"B", ""}, {"C", " after a record"}, {"D", " last"}};
+        const Seen none = {{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}};
+        EXPECT_EQ(seen, keep ? kept : none);
+    }
 }
 
 // Where each record stands, as the messages that name a line need it.

@@ -248,6 +248,40 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
     }
 }
 
+// The comment lines above a record are its unit's note; a line the table's
+// encoding cannot read (a stray byte) or holding a control character is
+// left out, and import gives back the records alone.
+TEST_F(Xliff, Export_CommentLinesAboveARecord_AreItsUnitsNote) {
+    File("en.txt", "/ English\r\nOPEN#Open#\r\nSAVE#Save#\r\n");
+    File("fr.txt", "/ Main window\r\n//  keep it short & <clear>  \r\nOPEN#Ouvrir \xc3\xa9#\r\n"
+                   "/ caf\xe9\r\n/ \x01\r\nSAVE#Sauver \xc3\xa9#\r\n");
+    for (const std::string version : {"1.2", "2.0"}) {
+        const Result r = Run({"xliff", "export", "--version", version, "--source", "en.txt",
+                              "fr.txt", "-o", "fr.xlf"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string unit = version == "1.2" ? "trans-unit" : "unit";
+        const auto notesOf = [&](const std::string& id) {
+            return "//*[local-name()='" + unit + "'][@id='" + id + "']//*[local-name()='note']";
+        };
+        if (fs::exists("/usr/bin/xmllint")) {
+            EXPECT_EQ(XPath("fr.xlf", "string(" + notesOf("OPEN") + ")"),
+                      "Main window\nkeep it short & <clear>")
+                << version;
+            EXPECT_EQ(XPath("fr.xlf", "count(" + notesOf("OPEN") + ")"), "1") << version;
+            EXPECT_EQ(XPath("fr.xlf", "count(" + notesOf("SAVE") + ")"), "0") << version;
+            if (version == "1.2") {
+                const Result lint = Tool("/usr/bin/xmllint", {"--noout", "--nonet", "--schema",
+                                                              Schema.string(), "fr.xlf"});
+                EXPECT_EQ(lint.status, 0) << lint.err;
+            }
+        }
+        const Result in = Run({"xliff", "import", "fr.xlf", "-o", "back.txt"});
+        ASSERT_EQ(in.status, 0) << in.err;
+        EXPECT_EQ(ReadBytes(dir / "back.txt"),
+                  "OPEN#Ouvrir \xc3\xa9#\r\nSAVE#Sauver \xc3\xa9#\r\n");
+    }
+}
+
 TEST_F(Xliff, AVersionOrEncodingNoneKnows_IsAUsageError_AndNothingIsWritten) {
     File("en.txt", Record("A", "a"));
     File("fr.txt", Record("A", "x"));
