@@ -77,4 +77,17 @@ std::optional<std::string> WhyNotAKey(std::string_view key) {
     return std::nullopt;
 }
 
+std::optional<std::string> WhyNotAValue(std::string_view value) {
+    const record_format::FieldLoss loss = record_format::LossOf(value, false);
+    if (loss.fieldEnd)
+        return "holds \"#\", which ends a field of a table";
+    if (loss.inputEnd)
+        return "holds Ctrl-Z, which ends a table";
+    if (loss.droppedByte)
+        return "holds a CR, which reading a table drops";
+    if (loss.leadingBlank)
+        return "starts with a blank, tab or line break, which reading a table skips";
+    return std::nullopt;
+}
+
 } // namespace catalog

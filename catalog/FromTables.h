@@ -40,4 +40,8 @@ void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const Key
 // comment), "#", Ctrl-Z, a CR or a NUL byte.
 std::optional<std::string> WhyNotAKey(std::string_view key);
 
+// Why a table cannot hold `value` as a value that reads back the same, or
+// nullopt: "#", Ctrl-Z, a CR, or a leading blank, tab or line break.
+std::optional<std::string> WhyNotAValue(std::string_view value);
+
 } // namespace catalog

@@ -69,16 +69,23 @@ bool OpenInput(const std::string& given, ResourceReader& reader) {
     return true;
 }
 
-bool ReadBytes(const std::string& given, Bytes& bytes, std::string& error) {
+int OpenInputFile(const std::string& given, std::size_t& size, std::string& error) {
     const Input input = ResolveInput(given, error);
     if (!error.empty())
-        return false;
+        return -1;
     struct stat info {};
     const int fd = OpenRegularFile(input.path.c_str(), info, error);
+    size = fd < 0 ? 0 : static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+bool ReadBytes(const std::string& given, Bytes& bytes, std::string& error) {
+    std::size_t size = 0;
+    const int fd = OpenInputFile(given, size, error);
     if (fd < 0)
         return false;
     // Sized from the file at open, and read on to its end should it grow.
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::size_t capacity = size + 1;
     if (!bytes.block.Allocate(capacity)) {
         ::close(fd);
         error = SystemText(ENOMEM);

@@ -28,6 +28,10 @@ Input ResolveInput(const std::string& given, std::string& error);
 // user why it cannot be read.
 bool OpenInput(const std::string& given, ResourceReader& reader);
 
+// Opens the file `given` names ("-": standard input) for reading, a
+// regular file only; its size in `size`. -1 with `error` when it cannot.
+int OpenInputFile(const std::string& given, std::size_t& size, std::string& error);
+
 // Reads the file `given` names ("-": standard input) whole into `bytes`,
 // with read(2): a file cut short while it is read gives what it still has,
 // where a mapping of it would end the program. False with `error`.

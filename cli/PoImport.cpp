@@ -29,12 +29,11 @@ using catalog::State;
 
 // Keys and values into the table's encoding where it is not the PO text's;
 // refusals named by line. `from` is the file's text charset, known once
-// its messages are read.
+// its messages are read: the conversion opens at the first text.
 class Recoding {
 public:
-    Recoding(const po::Charset& from, const std::optional<po::Charset>& to,
-             const std::string& where)
-        : from_(from), to_(to), where_(where) {}
+    Recoding(const po::Charset& from, const std::optional<po::Charset>& to, const std::string& file)
+        : from_(from), to_(to), file_(file) {}
 
     bool Needed() const {
         return to_ && (from_.IsUtf8() != to_->IsUtf8() || from_.CodePage() != to_->CodePage());
@@ -42,13 +41,15 @@ public:
     // False, with the refusal in `refusals`, when `text` has a letter the
     // table's encoding lacks.
     bool Recode(std::string& text, const PoMessage& m, const char* what,
-                std::vector<std::string>& refusals) const {
+                std::vector<std::string>& refusals) {
+        if (!converter_)
+            converter_.emplace(from_.GettextName(), to_->GettextName());
         std::string out;
         std::size_t failedAt = 0;
-        const std::string to = to_->GettextName();
-        if (po::Convert(text, from_.GettextName(), to, out, failedAt) != po::Converted::Done) {
-            refusals.push_back(where_ + std::to_string(m.line) + ": the " + what + " of " +
-                               Shown(m.key) + " holds a letter that " + to + " lacks");
+        if (converter_->Convert(text, out, failedAt) != po::Converted::Done) {
+            refusals.push_back(Where(file_, static_cast<std::size_t>(m.line)) + "the " + what +
+                               " of " + Shown(m.key) + " holds a letter that " +
+                               to_->GettextName() + " lacks");
             return false;
         }
         text = std::move(out);
@@ -58,7 +59,8 @@ public:
 private:
     const po::Charset& from_;
     const std::optional<po::Charset>& to_;
-    const std::string& where_;
+    const std::string& file_;
+    std::optional<po::Converter> converter_;
 };
 
 } // namespace
@@ -82,9 +84,8 @@ int PoImport(const Options& options) {
     // Keys a table cannot hold, or would hold twice, are refused, every one
     // named, before anything is written; a file gettext refuses is told
     // alone, as its later messages were never read.
-    const std::string where = poName + ":";
     po::File file;
-    Recoding recoding(file.textCharset, named, where);
+    Recoding recoding(file.textCharset, named, poFile);
     catalog::SeenKeys seen(bytes.size / 80 + 1); // an entry of po export takes 80 bytes or more
     std::vector<std::string> refusals;
     EntryTable& table = ProcessTable();
@@ -92,14 +93,15 @@ int PoImport(const Options& options) {
     long noRoom = 0;
     EntryTable::Fill fill(table);
     const auto take = [&](PoMessage& m) {
+        const auto line = static_cast<std::size_t>(m.line);
         if (const std::optional<std::string> why = catalog::WhyNotAKey(m.key)) {
-            refusals.push_back(where + std::to_string(m.line) + ": " + *why + ": " + Shown(m.key));
+            refusals.push_back(Where(poFile, line) + *why + ": " + Shown(m.key));
             return;
         }
         if (const long first = seen.Add(m.key, m.line)) {
-            refusals.push_back(where + std::to_string(m.line) + ": the key " + Shown(m.key) +
-                               " stands twice, first at " + where + std::to_string(first) +
-                               ": a table holds a key once");
+            refusals.push_back(
+                Where(poFile, line) + "the key " + Shown(m.key) + " stands twice, first at " +
+                At(poFile, static_cast<std::size_t>(first)) + ": a table holds a key once");
             return;
         }
         if (m.state == State::Obsolete && options.dropObsolete)
@@ -119,15 +121,15 @@ int PoImport(const Options& options) {
     fill.Finish();
     bytes = Bytes();
     if (!read) {
-        Err().Line(poName + ":" + std::to_string(problem.line) + ": " + problem.text);
+        Err().Line(Where(poFile, static_cast<std::size_t>(problem.line)) + problem.text);
         Message(poName + ": not a PO file that can be read" + notWritten);
         return ExitFailed;
     }
     const bool told = options.verbosity != Verbosity::Quiet;
     if (told)
         for (const long line : file.withoutContext)
-            Err().Line(poName + ":" + std::to_string(line) +
-                       ": an entry without msgctxt names no key; left out");
+            Err().Line(Where(poFile, static_cast<std::size_t>(line)) +
+                       "an entry without msgctxt names no key; left out");
     for (const std::string& refusal : refusals)
         Err().Line(refusal);
     const bool refused = !refusals.empty();
@@ -136,10 +138,7 @@ int PoImport(const Options& options) {
         return ExitFailed;
     }
     if (noRoom > 0) {
-        Message(poName + ": " + std::to_string(noRoom) +
-                (noRoom == 1 ? " record was" : " records were") +
-                " not stored: the table holds at most " + std::to_string(EntryTable::MaxEntries) +
-                " entries" + (options.allowFull ? "" : notWritten));
+        Message(poName + ": " + TableFull(noRoom) + (options.allowFull ? "" : notWritten));
         if (!options.allowFull)
             return ExitFailed;
     }

@@ -10,14 +10,11 @@
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
-#include "save/SystemCalls.h"
-#include "table/RecordFormat.h"
 #include "xliff/Reader.h"
 #include "xliff/TableText.h"
 
 #include <cstdio>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,38 +22,10 @@ namespace resmerge {
 
 namespace {
 
-// Why the table cannot hold `value` as it is, or nullopt; a key's reasons
-// are catalog::WhyNotAKey's.
-std::optional<std::string> WhyNotAValue(std::string_view value) {
-    const record_format::FieldLoss loss = record_format::LossOf(value, false);
-    if (loss.fieldEnd)
-        return "holds \"#\", which ends a field of a table";
-    if (loss.inputEnd)
-        return "holds Ctrl-Z, which ends a table";
-    if (loss.droppedByte)
-        return "holds a CR, which reading a table drops";
-    if (loss.leadingBlank)
-        return "starts with a blank, tab or line break, which reading a table skips";
-    return std::nullopt;
-}
-
 std::string Hex(char32_t c) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
     return digits;
-}
-
-// The descriptor of the file to read, open, and its size; -1 after setting
-// `error`. Read as it streams in: a file of any size costs the memory of one
-// unit.
-int OpenXliff(const std::string& given, std::size_t& size, std::string& error) {
-    const Input input = ResolveInput(given, error);
-    if (!error.empty())
-        return -1;
-    struct stat info {};
-    const int fd = OpenRegularFile(input.path.c_str(), info, error);
-    size = fd < 0 ? 0 : static_cast<std::size_t>(info.st_size);
-    return fd;
 }
 
 } // namespace
@@ -70,7 +39,8 @@ int XliffImport(const Options& options) {
         return ExitUsage;
     std::string error;
     std::size_t size = 0;
-    const int fd = OpenXliff(file, size, error);
+    // Read as it streams in: a file of any size costs the memory of one unit.
+    const int fd = OpenInputFile(file, size, error);
     if (fd < 0) {
         Message(fileName + ": cannot read: " + error + notWritten);
         return ExitFailed;
@@ -102,7 +72,7 @@ int XliffImport(const Options& options) {
                 }
                 text.emplace(encoding.value_or(text::TableEncoding::Utf8()));
             }
-            const std::string where = Where(file, static_cast<std::size_t>(m.line));
+            const auto where = [&] { return Where(file, static_cast<std::size_t>(m.line)); };
             if (m.state == xliff::State::Obsolete && options.dropObsolete)
                 return true;
             // Still to translate, and the table never had it.
@@ -111,27 +81,27 @@ int XliffImport(const Options& options) {
             std::string key, value;
             char32_t lacking = 0;
             if (!text->FromUtf8(m.key, key, lacking)) {
-                refusals.push_back(where + "the key " + Shown(m.key) + " holds " + Hex(lacking) +
+                refusals.push_back(where() + "the key " + Shown(m.key) + " holds " + Hex(lacking) +
                                    ", which " + text->Name() + " lacks");
                 return true;
             }
             const std::string& taken =
                 m.state == xliff::State::Untranslated ? m.source : m.translation;
             if (!text->FromUtf8(taken, value, lacking)) {
-                refusals.push_back(where + "the value of " + Shown(m.key) + " holds " +
+                refusals.push_back(where() + "the value of " + Shown(m.key) + " holds " +
                                    Hex(lacking) + ", which " + text->Name() + " lacks");
                 return true;
             }
             if (const std::optional<std::string> why = catalog::WhyNotAKey(key)) {
-                refusals.push_back(where + *why + ": " + Shown(key));
+                refusals.push_back(where() + *why + ": " + Shown(key));
                 return true;
             }
-            if (const std::optional<std::string> why = WhyNotAValue(value)) {
-                refusals.push_back(where + "the value of " + Shown(key) + " " + *why);
+            if (const std::optional<std::string> why = catalog::WhyNotAValue(value)) {
+                refusals.push_back(where() + "the value of " + Shown(key) + " " + *why);
                 return true;
             }
             if (const long first = seen.Add(key, m.line)) {
-                refusals.push_back(where + "the key " + Shown(key) + " stands twice, first at " +
+                refusals.push_back(where() + "the key " + Shown(key) + " stands twice, first at " +
                                    At(file, static_cast<std::size_t>(first)) +
                                    ": a table holds a key once");
                 return true;

@@ -7,34 +7,23 @@ namespace po {
 
 namespace {
 
-class Converter {
-public:
-    Converter(const std::string& from, const std::string& to)
-        : cd_(::iconv_open(to.c_str(), from.c_str())) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (Open())
-            ::iconv_close(cd_);
-    }
-    bool Open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
+const iconv_t NotOpen = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
-bool Known(const std::string& name) {
-    return Converter(name, "UTF-8").Open();
+Converter::Converter(const std::string& from, const std::string& to)
+    : cd_(::iconv_open(to.c_str(), from.c_str())) {}
+
+Converter::~Converter() {
+    if (cd_ != NotOpen)
+        ::iconv_close(cd_);
 }
 
-Converted Convert(std::string_view bytes, const std::string& from, const std::string& to,
-                  std::string& out, std::size_t& failedAt) {
-    Converter converter(from, to);
-    if (!converter.Open())
+Converted Converter::Convert(std::string_view bytes, std::string& out, std::size_t& failedAt) {
+    if (cd_ == NotOpen)
         return Converted::UnknownCharset;
+    // From the initial shift state, whatever the text before ended in.
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     out.clear();
     // UTF-8 takes at most four bytes where a legacy charset takes one.
     out.resize(bytes.size() * 4 + 16);
@@ -48,7 +37,7 @@ Converted Convert(std::string_view bytes, const std::string& from, const std::st
         to_ = out.data() + used;
         outLeft = out.size() - used;
     };
-    while (::iconv(converter.Get(), &in, &inLeft, &to_, &outLeft) == static_cast<std::size_t>(-1)) {
+    while (::iconv(cd_, &in, &inLeft, &to_, &outLeft) == static_cast<std::size_t>(-1)) {
         if (errno != E2BIG) {
             failedAt = static_cast<std::size_t>(in - bytes.data());
             return Converted::Unconvertible;
@@ -56,8 +45,7 @@ Converted Convert(std::string_view bytes, const std::string& from, const std::st
         grow();
     }
     // A stateful charset ends in its initial shift state.
-    while (::iconv(converter.Get(), nullptr, nullptr, &to_, &outLeft) ==
-           static_cast<std::size_t>(-1)) {
+    while (::iconv(cd_, nullptr, nullptr, &to_, &outLeft) == static_cast<std::size_t>(-1)) {
         if (errno != E2BIG) {
             failedAt = bytes.size();
             return Converted::Unconvertible;
@@ -68,6 +56,11 @@ Converted Convert(std::string_view bytes, const std::string& from, const std::st
         return Converted::Unconvertible;
     out.resize(static_cast<std::size_t>(to_ - out.data()));
     return Converted::Done;
+}
+
+Converted Convert(std::string_view bytes, const std::string& from, const std::string& to,
+                  std::string& out, std::size_t& failedAt) {
+    return Converter(from, to).Convert(bytes, out, failedAt);
 }
 
 } // namespace po

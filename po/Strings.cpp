@@ -19,8 +19,7 @@ constexpr bool IsPlain(unsigned char c) {
 
 // One line of a string, its characters escaped where PO wants it; the
 // quotes are the caller's.
-void AppendEscaped(std::string& out, std::string_view text, const Charset& charset,
-                   bool& stopSeen) {
+void AppendEscaped(std::string& out, std::string_view text, const Charset& charset) {
     // In UTF-8 a byte that starts no character is escaped: written as it is,
     // it would make the file invalid UTF-8 (msgfmt: "invalid multibyte
     // sequence"); escaped, it comes back as the same byte.
@@ -74,8 +73,6 @@ void AppendEscaped(std::string& out, std::string_view text, const Charset& chars
             out += "\\r";
             break;
         default:
-            if (c == 0 || c == 4)
-                stopSeen = true;
             AppendOctal(out, c);
         }
     }
@@ -97,17 +94,16 @@ int HexValue(char c) {
 
 } // namespace
 
-bool AppendString(std::string& out, std::string_view linePrefix, std::string_view keyword,
+void AppendString(std::string& out, std::string_view linePrefix, std::string_view keyword,
                   std::string_view text, const Charset& charset) {
-    bool stopSeen = false;
     out.append(linePrefix);
     out.append(keyword);
     const std::size_t lf = text.find('\n');
     if (lf == std::string_view::npos || lf + 1 == text.size()) {
         out.append(" \"", 2);
-        AppendEscaped(out, text, charset, stopSeen);
+        AppendEscaped(out, text, charset);
         out.append("\"\n", 2);
-        return !stopSeen;
+        return;
     }
     // As gettext's tools lay it out: a line of the string per line of text.
     out.append(" \"\"\n", 4);
@@ -116,11 +112,10 @@ bool AppendString(std::string& out, std::string_view linePrefix, std::string_vie
         const std::size_t n = end == std::string_view::npos ? text.size() : end + 1;
         out.append(linePrefix);
         out.append("\"", 1);
-        AppendEscaped(out, text.substr(0, n), charset, stopSeen);
+        AppendEscaped(out, text.substr(0, n), charset);
         out.append("\"\n", 2);
         text.remove_prefix(n);
     }
-    return !stopSeen;
 }
 
 const char* ReadString(std::string_view line, std::size_t& at, const Charset& charset,

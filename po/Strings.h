@@ -13,10 +13,7 @@ namespace po {
 // text holds a line break before its end, as "" followed by one line per
 // line of the text, each line started with `linePrefix` ("#~ " in an
 // obsolete entry). Escapes the backslash, the quote and control bytes.
-// False when the text holds NUL or 0x04, which gettext stops at (see
-// Unwritable): the escaping meets them anyway, so that a writer need not
-// look for them again.
-bool AppendString(std::string& out, std::string_view linePrefix, std::string_view keyword,
+void AppendString(std::string& out, std::string_view linePrefix, std::string_view keyword,
                   std::string_view text, const Charset& charset);
 
 // Reads the quoted string that `line` holds at `at` (its opening quote),

@@ -30,9 +30,8 @@ void AppendHeader(std::string& out, const Header& header, const Charset& charset
         out += "\"" + field + "\\n\"\n";
 }
 
-bool AppendMessage(std::string& out, const Message& m, const Charset& charset) {
+void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
     out += '\n';
-    bool clean = true;
     for (std::string_view rest = m.comment; !rest.empty();) {
         const std::size_t lf = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, lf);
@@ -65,13 +64,13 @@ bool AppendMessage(std::string& out, const Message& m, const Charset& charset) {
     }
     if (m.state == State::Fuzzy) {
         out += "#, fuzzy\n";
-        if (m.hasPrevious && !AppendString(out, "#| ", "msgid", m.previousSource, charset))
-            clean = false;
+        if (m.hasPrevious)
+            AppendString(out, "#| ", "msgid", m.previousSource, charset);
     }
     const std::string_view prefix = obsolete ? "#~ " : "";
-    clean = AppendString(out, prefix, "msgctxt", m.key, charset) && clean;
-    clean = AppendString(out, prefix, "msgid", m.source, charset) && clean;
-    return AppendString(out, prefix, "msgstr", str, charset) && clean;
+    AppendString(out, prefix, "msgctxt", m.key, charset);
+    AppendString(out, prefix, "msgid", m.source, charset);
+    AppendString(out, prefix, "msgstr", str, charset);
 }
 
 std::optional<std::string> Unwritable(std::string_view text, const Charset& charset,

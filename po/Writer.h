@@ -20,9 +20,9 @@ struct Header {
 
 void AppendHeader(std::string& out, const Header& header, const Charset& charset);
 
-// One entry, after a blank line. False when a text holds a byte that
-// gettext stops at, NUL or 0x04: Unwritable then says which.
-bool AppendMessage(std::string& out, const catalog::Message& message, const Charset& charset);
+// One entry, after a blank line. A text holding a byte gettext stops at,
+// NUL or 0x04, is the caller's to refuse first: Unwritable says which.
+void AppendMessage(std::string& out, const catalog::Message& message, const Charset& charset);
 
 // Why `text` cannot go into a PO file in `charset`, or nullopt: a byte that
 // gettext's msgfmt -c or its tools refuse or cut short. With `strayBytes`,

@@ -77,20 +77,6 @@ std::string Readable(const TableText& text, std::string_view comment) {
     return kept;
 }
 
-// Whether XML carries every character of `bytes` (which Refuse took).
-bool Carries(const TableText& text, std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        at += text.AsciiRun(bytes.substr(at));
-        if (at == bytes.size())
-            break;
-        const TableText::Char ch = text.Next(bytes.substr(at));
-        if (ch.length == 0 || !XmlCarries(ch.c))
-            return false;
-        at += ch.length;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string LanguageTag(std::string_view name) {
@@ -302,7 +288,7 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
         out += "    <unit";
         AppendAttribute(out, "id", id);
         AppendAttribute(out, "name", m.key);
-        if (!Carries(text_, m.key)) {
+        if (FaultOf(text_, m.key, true, {})) {
             out += " res:key=\"";
             for (std::size_t at = 0; at < m.key.size();) {
                 const TableText::Char ch = text_.Next(std::string_view(m.key).substr(at));
