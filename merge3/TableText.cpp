@@ -14,31 +14,11 @@ namespace merge3 {
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+// Whether the file is as it was, by what a change of its bytes moves: the
+// size and the modification time, as the record reader judges it too.
+bool SameBytes(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// Reads straight into the string, sized once from the file's size: a
-// string grown by appending copies and touches every page twice.
-bool ReadAll(int fd, std::size_t size, std::string& bytes, std::string& error) {
-    bytes.resize(size);
-    std::size_t have = 0;
-    for (;;) {
-        if (have == bytes.size())
-            bytes.resize(bytes.size() + 64 * 1024);
-        const ssize_t n = ReadSome(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0) {
-            error = SystemMessage(errno);
-            return false;
-        }
-        if (n == 0) {
-            bytes.resize(have);
-            return true;
-        }
-        have += static_cast<std::size_t>(n);
-    }
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -50,24 +30,22 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
         error = SystemMessage(errno);
         return false;
     }
-    if (!ReadAll(fd, static_cast<std::size_t>(before.st_size), table.bytes, error))
-        return false;
-    // About one record a line: a vector grown step by step would copy them.
-    table.records.reserve(
-        static_cast<std::size_t>(std::count(table.bytes.begin(), table.bytes.end(), '\n')) + 1);
     // Places in the bytes are kept in 32 bits.
     if (before.st_size >= INT32_MAX) {
         error = SystemMessage(EFBIG);
         return false;
     }
-    // The bytes are kept, the records come from the one reader: a second
-    // pass over the same descriptor, so both see the same file.
-    if (::lseek(fd, 0, SEEK_SET) < 0) {
-        error = SystemMessage(errno);
-        return false;
-    }
+    // Room for the whole file and for a record in every three bytes at most
+    // ("K##"), taken once: grown step by step they would be copied, and
+    // what is reserved and never used costs no page.
+    const auto size = static_cast<std::size_t>(before.st_size);
+    table.bytes.reserve(size);
+    table.records.reserve(size / 3 + 1);
+    // The records come from the one reader, and the bytes with them, as it
+    // reads them: one pass over the file.
     ResourceReader reader;
     reader.OpenStream(fd);
+    reader.SetRawBlocks([&](std::string_view block) { table.bytes.append(block); });
     std::size_t previousEnd = 0;
     // A field is taken where it stands unless reading dropped a CR from it.
     const auto place = [&](const std::string& field, std::size_t at, std::uint32_t& where,
@@ -100,12 +78,25 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
         error = reader.ErrorText();
         return false;
     }
+    // The reader stops at a Ctrl-Z; the bytes after it are kept all the same.
+    for (char chunk[64 * 1024];;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(table.bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemMessage(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        table.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
     struct stat after {};
     if (::fstat(fd, &after) != 0) {
         error = SystemMessage(errno);
         return false;
     }
-    if (!SameFile(before, after) || table.inputEnd > table.bytes.size() ||
+    if (!SameBytes(before, after) || table.inputEnd > table.bytes.size() ||
         static_cast<std::size_t>(after.st_size) != table.bytes.size()) {
         error = "the file changed while it was being read";
         return false;
