@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ struct Message {
     std::string comment; // a note for the translator
     long line = 0;       // where the message starts in the file it came from
 };
+
+// Hands `fn` each line of a comment (or any text), without its LF.
+template <typename Fn> void ForEachLine(std::string_view text, Fn&& fn) {
+    while (!text.empty()) {
+        const std::size_t lf = std::min(text.find('\n'), text.size());
+        fn(text.substr(0, lf));
+        text.remove_prefix(std::min(lf + 1, text.size()));
+    }
+}
 
 // The note on a message whose key the table lacks: take it only once it is
 // translated. gettext's tools keep it, and a PO editor shows it.

@@ -1,5 +1,6 @@
 #include "catalog/KeyedTable.h"
 
+#include "catalog/Catalog.h"
 #include "table/ResourceReader.h"
 
 #include <algorithm>
@@ -16,10 +17,7 @@ bool IsBlank(char c) {
 
 // The lines of a record's comment that a note keeps, appended to `note`.
 void AppendNote(std::string& note, std::string_view comment) {
-    while (!comment.empty()) {
-        const std::size_t lf = std::min(comment.find('\n'), comment.size());
-        std::string_view line = comment.substr(0, lf);
-        comment.remove_prefix(std::min(lf + 1, comment.size()));
+    ForEachLine(comment, [&](std::string_view line) {
         while (!line.empty() && (line.front() == '/' || IsBlank(line.front())))
             line.remove_prefix(1);
         while (!line.empty() && IsBlank(line.back()))
@@ -28,11 +26,11 @@ void AppendNote(std::string& note, std::string_view comment) {
             return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
         });
         if (line.empty() || control)
-            continue;
+            return;
         if (!note.empty())
             note += '\n';
         note.append(line);
-    }
+    });
 }
 
 } // namespace

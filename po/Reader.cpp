@@ -359,14 +359,9 @@ long FirstInvalidLine(std::string_view bytes, const Charset& charset) {
 } // namespace
 
 bool HasNote(const catalog::Message& message, std::string_view note) {
-    std::string_view rest = message.comment;
-    while (!rest.empty()) {
-        const std::size_t lf = std::min(rest.find('\n'), rest.size());
-        if (rest.substr(0, lf) == note)
-            return true;
-        rest.remove_prefix(std::min(lf + 1, rest.size()));
-    }
-    return false;
+    bool has = false;
+    catalog::ForEachLine(message.comment, [&](std::string_view line) { has |= line == note; });
+    return has;
 }
 
 bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take) {

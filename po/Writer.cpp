@@ -32,18 +32,15 @@ void AppendHeader(std::string& out, const Header& header, const Charset& charset
 
 void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
     out += '\n';
-    for (std::string_view rest = m.comment; !rest.empty();) {
-        const std::size_t lf = std::min(rest.find('\n'), rest.size());
-        const std::string_view line = rest.substr(0, lf);
-        rest.remove_prefix(std::min(lf + 1, rest.size()));
+    catalog::ForEachLine(m.comment, [&](std::string_view line) {
         // A comment goes as it is, with no escapes: a line the charset
         // cannot carry is left out of the note rather than break the file.
         if (charset.FirstInvalid(line) != std::string_view::npos)
-            continue;
+            return;
         out += "#. ";
         out.append(line);
         out += '\n';
-    }
+    });
     const bool obsolete = m.state == State::Obsolete;
     std::string_view str = m.translation;
     if (m.state == State::Untranslated) {

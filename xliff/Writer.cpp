@@ -64,16 +64,13 @@ std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes
 // left out of it rather than refuse the file.
 std::string Readable(const TableText& text, std::string_view comment) {
     std::string kept;
-    while (!comment.empty()) {
-        const std::size_t lf = std::min(comment.find('\n'), comment.size());
-        const std::string_view line = comment.substr(0, lf);
-        comment.remove_prefix(std::min(lf + 1, comment.size()));
+    catalog::ForEachLine(comment, [&](std::string_view line) {
         if (FaultOf(text, line, false, {}))
-            continue;
+            return;
         if (!kept.empty())
             kept += '\n';
         kept.append(line);
-    }
+    });
     return kept;
 }
 
