@@ -133,7 +133,6 @@ int XliffExport(const Options& options) {
     header.original = std::filesystem::path(tableName).filename().string();
     header.sourceLanguage = LanguageFor({}, options.source);
     header.targetLanguage = LanguageFor(options.language, tableName);
-    header.tableEncoding = text.Name();
     // Written in pieces, so that the whole file is never held at once.
     const auto produce = [&](save::Sink& xlf) {
         std::string out;

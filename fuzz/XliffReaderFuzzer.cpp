@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const xliff::Version version : {xliff::Version::V1_2, xliff::Version::V2_0}) {
         const xliff::Writer writer(version, text);
         std::string out;
-        writer.Begin(out, {"f", "en", "fr", text.Name()});
+        writer.Begin(out, {"f", "en", "fr"});
         std::vector<const catalog::Message*> written;
         for (const catalog::Message& m : messages) {
             // A fuzzy translation is never empty: the file shows an empty

@@ -234,7 +234,7 @@ void Writer::Begin(std::string& out, const Header& header) const {
                "      <tool tool-id=\"resmerge\" tool-name=\"resmerge\"/>\n"
                "      <note from=\"resmerge\">";
         out += EncodingNote;
-        out += header.tableEncoding;
+        out += text_.Name(); // what import gives back
         out += "</note>\n"
                "    </header>\n"
                "    <body>\n";
@@ -253,7 +253,7 @@ void Writer::Begin(std::string& out, const Header& header) const {
         out += " canResegment=\"no\">\n";
         out += "    <notes>\n      <note category=\"resmerge\">";
         out += EncodingNote;
-        out += header.tableEncoding;
+        out += text_.Name(); // what import gives back
         out += "</note>\n    </notes>\n";
     }
 }

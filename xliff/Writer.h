@@ -14,7 +14,6 @@ struct Header {
     std::string original;       // the table's name, as the file's "original"
     std::string sourceLanguage; // a language tag (en, pt-BR); "und" when unknown
     std::string targetLanguage; // empty: none given
-    std::string tableEncoding;  // "UTF-8", "Windows-1251": what import gives back
 };
 
 // A language tag as XML and XLIFF take it: "pt_BR" becomes "pt-BR"; empty

@@ -52,7 +52,7 @@ TEST_P(BackToBack, EveryMessageComesBackWithItsBytesAndState) {
             written.push_back(m);
         }
     std::string out;
-    writer.Begin(out, {"t.txt", "en", "fr", text.Name()});
+    writer.Begin(out, {"t.txt", "en", "fr"});
     for (std::size_t i = 0; i < written.size(); ++i)
         writer.Append(out, written[i],
                       writer.KeyIsId(written[i].key) ? written[i].key : "id" + std::to_string(i));
