@@ -107,7 +107,7 @@ int XliffExport(const Options& options) {
         return ExitFailed;
     // Where one of them is not UTF-8, none of them is taken for UTF-8, as in
     // po export.
-    const xliff::TableText text(
+    const text::TableCodec text(
         named ? *named : text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8}));
     const xliff::Writer writer(version, text);
 

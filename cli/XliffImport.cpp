@@ -10,8 +10,8 @@
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
+#include "text/TableCodec.h"
 #include "xliff/Reader.h"
-#include "xliff/TableText.h"
 
 #include <cstdio>
 #include <optional>
@@ -51,7 +51,7 @@ int XliffImport(const Options& options) {
     long noRoom = 0;
     std::vector<std::string> refusals;
     catalog::SeenKeys seen(size / 200 + 1); // a unit of xliff export takes 200 bytes or more
-    std::optional<xliff::TableText> text;
+    std::optional<text::TableCodec> text;
     xliff::Reader reader;
     bool read = false;
     {

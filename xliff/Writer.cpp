@@ -40,16 +40,16 @@ std::string Hex(char32_t c) {
 
 // The first fault of `bytes` in `text`: a byte sequence that is no
 // character, or (with `xmlOnly`) a character XML cannot carry.
-std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes, bool xmlOnly,
-                                   std::string_view carriedBy) {
+std::optional<std::string> FaultOf(const text::TableCodec& text, std::string_view bytes,
+                                   bool xmlOnly, std::string_view carriedBy) {
     for (std::size_t at = 0; at < bytes.size();) {
         at += text.AsciiRun(bytes.substr(at));
         if (at == bytes.size())
             break;
-        const TableText::Char ch = text.Next(bytes.substr(at));
-        if (ch.fault == TableText::Fault::Invalid)
+        const text::TableCodec::Char ch = text.Next(bytes.substr(at));
+        if (ch.fault == text::TableCodec::Fault::Invalid)
             return "holds bytes that are not " + text.Name();
-        if (ch.fault == TableText::Fault::Rewritten)
+        if (ch.fault == text::TableCodec::Fault::Rewritten)
             return "holds U+" + Hex(ch.c) + " in bytes that " + text.Name() +
                    " writes otherwise, so a translation tool would not give them back";
         if (xmlOnly && !XmlCarries(ch.c))
@@ -62,7 +62,7 @@ std::optional<std::string> FaultOf(const TableText& text, std::string_view bytes
 // The lines of a comment whose bytes are characters of the table's
 // encoding: a comment is a note for people, and a line it cannot show is
 // left out of it rather than refuse the file.
-std::string Readable(const TableText& text, std::string_view comment) {
+std::string Readable(const text::TableCodec& text, std::string_view comment) {
     std::string kept;
     catalog::ForEachLine(comment, [&](std::string_view line) {
         if (FaultOf(text, line, false, {}))
@@ -109,7 +109,7 @@ bool Writer::KeyIsId(std::string_view key) const {
         return true;
     // 2.0 ids are NMTOKENs: name characters only.
     for (std::size_t at = 0; at < key.size();) {
-        const TableText::Char ch = text_.Next(key.substr(at));
+        const text::TableCodec::Char ch = text_.Next(key.substr(at));
         if (ch.length == 0 || !IsNameChar(ch.c))
             return false;
         at += ch.length;
@@ -175,7 +175,7 @@ void Writer::AppendEscaped(std::string& out, std::string_view bytes, Place place
         }
         if (at == bytes.size())
             break;
-        const TableText::Char ch = text_.Next(bytes.substr(at));
+        const text::TableCodec::Char ch = text_.Next(bytes.substr(at));
         at += ch.length == 0 ? 1 : ch.length;
         if (const char* ref = ch.length == 0 ? nullptr : reference(ch.c))
             out += ref;
@@ -288,7 +288,7 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
         if (FaultOf(text_, m.key, true, {})) {
             out += " res:key=\"";
             for (std::size_t at = 0; at < m.key.size();) {
-                const TableText::Char ch = text_.Next(std::string_view(m.key).substr(at));
+                const text::TableCodec::Char ch = text_.Next(std::string_view(m.key).substr(at));
                 std::string utf8;
                 text::AppendUtf8(utf8, ch.c);
                 for (const char b : utf8)

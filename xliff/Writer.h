@@ -1,7 +1,7 @@
 #pragma once
 
+#include "text/TableCodec.h"
 #include "xliff/Format.h"
-#include "xliff/TableText.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ std::string LanguageTag(std::string_view name);
 
 class Writer {
 public:
-    Writer(Version version, TableText text) : version_(version), text_(text) {}
+    Writer(Version version, text::TableCodec text) : version_(version), text_(text) {}
 
     enum class Field { Key, Source, PreviousSource, Translation };
     struct Refusal {
@@ -52,7 +52,7 @@ private:
     void AppendNote(std::string& out, std::string_view text, std::string_view category) const;
 
     Version version_;
-    TableText text_;
+    text::TableCodec text_;
 };
 
 } // namespace xliff

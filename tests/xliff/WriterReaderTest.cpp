@@ -31,7 +31,7 @@ text::TableEncoding EncodingOf(int codePage) {
 // translation, then reads them back and turns them into the table's bytes.
 TEST_P(BackToBack, EveryMessageComesBackWithItsBytesAndState) {
     const Case& c = GetParam();
-    const xliff::TableText text(EncodingOf(c.codePage));
+    const text::TableCodec text(EncodingOf(c.codePage));
     const xliff::Writer writer(c.version, text);
     std::vector<Message> written;
     for (std::size_t i = 0; i < c.texts.size(); ++i)
@@ -112,12 +112,12 @@ TEST(LanguageTag, TakesLanguageCodesOnly) {
 }
 
 TEST(TableText, RefusesCodePage932sSecondCopiesOfACharacter) {
-    const xliff::TableText text(EncodingOf(932));
+    const text::TableCodec text(EncodingOf(932));
     // IBM's copy of U+2252 is written back as 81 E0 by every tool.
-    EXPECT_EQ(text.Next("\x87\x90").fault, xliff::TableText::Fault::Rewritten);
-    EXPECT_EQ(text.Next("\x81\xE0").fault, xliff::TableText::Fault::None);
-    EXPECT_EQ(text.Next("\x81").fault, xliff::TableText::Fault::Invalid);
-    EXPECT_EQ(text.Next("\xA0").fault, xliff::TableText::Fault::Invalid);
+    EXPECT_EQ(text.Next("\x87\x90").fault, text::TableCodec::Fault::Rewritten);
+    EXPECT_EQ(text.Next("\x81\xE0").fault, text::TableCodec::Fault::None);
+    EXPECT_EQ(text.Next("\x81").fault, text::TableCodec::Fault::Invalid);
+    EXPECT_EQ(text.Next("\xA0").fault, text::TableCodec::Fault::Invalid);
 }
 
 // Expat hands a name over only for the call it is given in; a long one makes

@@ -1,15 +1,13 @@
-#include "xliff/TableText.h"
+#include "text/TableCodec.h"
 
 #include "text/Utf8.h"
 
-namespace xliff {
+namespace text {
 
-using text::CodePageTable;
-
-TableText::Char TableText::Next(std::string_view bytes) const {
+TableCodec::Char TableCodec::Next(std::string_view bytes) const {
     Char ch;
     if (codePage_ == nullptr) {
-        ch.length = text::DecodeUtf8(bytes, ch.c);
+        ch.length = DecodeUtf8(bytes, ch.c);
         if (ch.length == 0)
             ch.fault = Fault::Invalid;
         return ch;
@@ -43,11 +41,11 @@ TableText::Char TableText::Next(std::string_view bytes) const {
     return ch;
 }
 
-bool TableText::Append(std::string& out, char32_t c) const {
+bool TableCodec::Append(std::string& out, char32_t c) const {
     if (codePage_ == nullptr) {
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return false;
-        text::AppendUtf8(out, c);
+        AppendUtf8(out, c);
         return true;
     }
     if (c >= CodePageTable::NoChar)
@@ -64,7 +62,7 @@ bool TableText::Append(std::string& out, char32_t c) const {
     return true;
 }
 
-bool TableText::FromUtf8(std::string_view utf8, std::string& out, char32_t& lacking) const {
+bool TableCodec::FromUtf8(std::string_view utf8, std::string& out, char32_t& lacking) const {
     if (codePage_ == nullptr) {
         out.append(utf8);
         return true;
@@ -77,7 +75,7 @@ bool TableText::FromUtf8(std::string_view utf8, std::string& out, char32_t& lack
             continue;
         }
         char32_t c = 0;
-        const std::size_t length = text::DecodeUtf8(utf8.substr(at), c);
+        const std::size_t length = DecodeUtf8(utf8.substr(at), c);
         if (length == 0 || !Append(out, c)) {
             lacking = length == 0 ? 0xFFFD : c;
             return false;
@@ -87,4 +85,19 @@ bool TableText::FromUtf8(std::string_view utf8, std::string& out, char32_t& lack
     return true;
 }
 
-} // namespace xliff
+bool TableCodec::ToUtf8(std::string_view bytes, std::string& out, std::size_t& bad) const {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Char ch = Next(bytes.substr(at));
+        if (ch.fault == Fault::Invalid) {
+            bad = at;
+            return false;
+        }
+        AppendUtf8(out, ch.c);
+        at += ch.fault == Fault::Rewritten
+                  ? (codePage_->IsLead(static_cast<unsigned char>(bytes[at])) ? 2 : 1)
+                  : ch.length;
+    }
+    return true;
+}
+
+} // namespace text

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
-// A table's bytes as the characters an XML file carries, and back, in the
-// table's encoding as text::TableEncoding decides it: UTF-8, or a Windows
-// code page through the program's own tables, so that a character becomes
-// again the very bytes it came from.
-namespace xliff {
+// A table's bytes as characters, and back, in the table's encoding as
+// TableEncoding decides it: UTF-8, or a Windows code page through the
+// program's own tables, so that a character becomes again the very bytes it
+// came from. An XML file carries a table's text this way, and a merge brings
+// a table into the encoding another side moved it to.
+namespace text {
 
-class TableText {
+class TableCodec {
 public:
-    explicit TableText(text::TableEncoding encoding)
+    explicit TableCodec(TableEncoding encoding)
         : encoding_(encoding), codePage_(encoding.Table()) {}
 
     enum class Fault {
@@ -49,12 +50,17 @@ public:
     // `lacking`, when the encoding cannot hold it all.
     bool FromUtf8(std::string_view utf8, std::string& out, char32_t& lacking) const;
 
+    // `bytes`, in this encoding, as UTF-8 appended to `out`; false, with
+    // the offset of the first bytes that stand for no character in `bad`,
+    // when not all do. A character a code page has twice becomes the one.
+    bool ToUtf8(std::string_view bytes, std::string& out, std::size_t& bad) const;
+
     // "UTF-8" or "Windows-1251".
     std::string Name() const { return encoding_.Name(); }
 
 private:
-    text::TableEncoding encoding_;
-    const text::CodePageTable* codePage_; // nullptr for UTF-8
+    TableEncoding encoding_;
+    const CodePageTable* codePage_; // nullptr for UTF-8
 };
 
-} // namespace xliff
+} // namespace text
