@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace resmerge {
 
-GitRun RunGit(const std::vector<std::string>& args, bool keepOutput) {
+GitRun RunGit(const std::vector<std::string>& args, bool keepOutput, int input) {
     GitRun run;
     std::vector<std::string> words{"git"};
     words.insert(words.end(), args.begin(), args.end());
@@ -30,6 +30,8 @@ GitRun RunGit(const std::vector<std::string>& args, bool keepOutput) {
     posix_spawn_file_actions_init(&actions);
     if (keepOutput)
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     pid_t pid = -1;
     const int spawned = ::posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -59,6 +61,12 @@ GitRun RunGit(const std::vector<std::string>& args, bool keepOutput) {
     else
         run.error = "git was ended by signal " + std::to_string(WTERMSIG(status));
     return run;
+}
+
+bool ConflictsShowBase() {
+    const GitRun run = RunGit({"config", "--get", "merge.conflictStyle"});
+    const std::string style = run.out.substr(0, run.out.find('\n'));
+    return run.status == 0 && (style == "diff3" || style == "zdiff3");
 }
 
 } // namespace resmerge

@@ -15,7 +15,12 @@ struct GitRun {
 };
 
 // Runs `git ARGS...`, its standard error going to ours, its standard output
-// kept in `out` when `keepOutput`, else to ours too.
-GitRun RunGit(const std::vector<std::string>& args, bool keepOutput = true);
+// kept in `out` when `keepOutput`, else to ours too; its standard input is
+// `input` when given, else ours.
+GitRun RunGit(const std::vector<std::string>& args, bool keepOutput = true, int input = -1);
+
+// Whether git's merge.conflictStyle shows BASE's side of a conflict (diff3,
+// zdiff3) or not (merge, git's default), in the repository git runs in.
+bool ConflictsShowBase();
 
 } // namespace resmerge

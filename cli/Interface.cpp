@@ -256,26 +256,37 @@ constexpr std::array CommandTable = {
     },
     CommandInfo{
         .name = "merge-driver",
-        .usage = "BASE OURS THEIRS [SIZE [PATH]]",
+        .usage = "[--] BASE OURS THEIRS [SIZE [PATH]]",
         .summary = "Be git's merge driver for tables: merge3 into OURS, as git calls it with "
                    "%O %A %B %L %P.",
         .description =
             "Merges as merge3 does and writes the result into OURS (git's %A) with the "
             "same care as every save; SIZE is git's marker size (%L), PATH the table's name "
-            "(%P) for the messages, and the labels are ours, base and theirs. Exit status 0 "
-            "for a clean merge, 1 when conflicts remain, as git expects. A table that holds "
-            "conflict markers already (committed unresolved) is merged by lines with git "
-            "merge-file instead, with the same labels and marker size, and the reason is "
-            "told.\n\n"
+            "(%P) for the messages, and the labels are ours, base and theirs. Options end "
+            "at BASE: every word after it is an operand, whatever it starts with. Exit "
+            "status 0 for a clean merge, 1 when conflicts remain, as git expects; a "
+            "conflict shows BASE's side when git's merge.conflictStyle is diff3 or zdiff3.\n\n"
+            "What cannot be merged by key is merged by lines with git merge-file instead, "
+            "with the same labels and marker size, and the reason is told: a side that is "
+            "no table (a \"#\" where a key would start, a key holding a blank, a line "
+            "break or a control character), a side that holds conflict markers already "
+            "(committed unresolved), sides that changed the line ends or the encoding "
+            "differently, and a side that cannot be read.\n\n"
             "Set it up in a repository with:\n\n"
             "git config merge.resmerge.name 'resource tables by key'\n\n"
-            "git config merge.resmerge.driver 'resmerge merge-driver %O %A %B %L %P'\n\n"
-            "echo '*.txt merge=resmerge' >> .git/info/attributes\n\n"
-            "The attribute line may go into a committed .gitattributes instead, but a clone "
-            "without the driver configured then falls back to git's line merge.",
-        .examples = "git config merge.resmerge.driver 'resmerge merge-driver %O %A %B %L %P'\n",
+            "git config merge.resmerge.driver 'if command -v resmerge >/dev/null; then "
+            "resmerge merge-driver -- %O %A %B %L %P; else git merge-file --marker-size=%L "
+            "-L ours -L base -L theirs %A %O %B; fi'\n\n"
+            "echo 'lang/*.txt merge=resmerge' >> .git/info/attributes\n\n"
+            "Name the tables by their folder (or a naming convention of yours), not by "
+            "*.txt, which takes in CMakeLists.txt and requirements.txt too. The attribute "
+            "line may go into a committed .gitattributes instead; a clone without the "
+            "driver configured then falls back to git's line merge, and so does one where "
+            "resmerge cannot be run.",
+        .examples = "git config merge.resmerge.driver 'resmerge merge-driver -- %O %A %B %L %P'\n",
         .run = MergeDriver,
         .operands = {3, 5, "BASE, OURS and THEIRS, then SIZE and PATH if given"},
+        .optionsEndAtOperand = true,
     },
     CommandInfo{
         .name = "git-resolve",
@@ -285,10 +296,14 @@ constexpr std::array CommandTable = {
         .description =
             "For each FILE that git left conflicted (a merge or rebase without the driver, "
             "a merge on a web page), takes BASE, OURS and THEIRS from git's index (stages "
-            "1, 2 and 3; a missing stage is an empty table), merges them as merge3 does and "
-            "writes the result into FILE in the work tree, telling each conflict left as "
+            "1, 2 and 3; a missing base is an empty table), merges them as merge3 does and "
+            "writes the result into FILE in the work tree as git would check it out (its "
+            "line ends, working-tree-encoding and filters), telling each conflict left as "
             "FILE:LINE: conflict: KEY. With --add, runs git add on each FILE that resolved "
-            "cleanly.\n\n"
+            "cleanly. Each FILE is a name, never a pattern. The markers are of the size "
+            "--marker-size gives, else of the file's conflict-marker-size attribute.\n\n"
+            "Left as git left them, and told: a file a side deleted or renamed, a link or a "
+            "submodule in any stage, and what merge-driver would merge by lines.\n\n"
             "Exit status: 0 when every FILE resolved, 1 when conflicts remain, 2 on "
             "trouble.",
         .examples = "resmerge git-resolve --add fr.txt de.txt\n",

@@ -33,6 +33,10 @@ struct CommandInfo {
         std::string_view needed; // too few or too many: "NAME needs " + needed
     } operands;
     bool needsOutput = false;
+    // Options end at the first operand: for a command another program runs
+    // with names it made up (git's merge driver), whose operands may start
+    // with "-".
+    bool optionsEndAtOperand = false;
 };
 
 constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);

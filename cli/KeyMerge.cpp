@@ -6,8 +6,11 @@
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "merge3/Markers.h"
+#include "save/SystemCalls.h"
 
+#include <cerrno>
 #include <charconv>
+#include <unistd.h>
 
 namespace resmerge {
 
@@ -31,27 +34,58 @@ merge3::MergeOptions MergeOptionsOf(const std::vector<std::string>& labels,
     return options;
 }
 
+namespace {
+
+// A pipe has no start to come back to: its bytes are kept first, and read
+// as a file of them.
+bool ReadStandardInput(merge3::TableText& table, std::string& error) {
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ReadSome(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            error = SystemMessage(errno);
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return merge3::TableFromBytes(std::move(bytes), table, error);
+}
+
+} // namespace
+
 bool ReadMergeInput(const std::string& given, merge3::TableText& table,
                     const std::string& consequence) {
     std::string error;
-    if (merge3::ReadTableFile(given, table, error))
+    if (given == "-" ? ReadStandardInput(table, error) : merge3::ReadTableFile(given, table, error))
         return true;
     Message(ShownName(given) + ": cannot read: " + ReasonText(error) + consequence);
     return false;
 }
 
-std::size_t MarkerLineOf(const merge3::TableText& table) {
-    return merge3::FirstMarkerLine(std::string_view(table.bytes).substr(0, table.inputEnd));
+NotByKey WhyNotByKey(const merge3::TableText& base, const merge3::TableText& ours,
+                     const merge3::TableText& theirs, int markerSize) {
+    const merge3::TableText* const sides[] = {&base, &ours, &theirs};
+    for (int i = 0; i < 3; ++i) {
+        const merge3::TableText& table = *sides[i];
+        const std::string_view read = std::string_view(table.bytes).substr(0, table.inputEnd);
+        if (const std::size_t line = merge3::FirstMarkerLine(read, markerSize))
+            return {i, line, true, {}};
+        if (table.notTableLine != 0)
+            return {i, table.notTableLine, false, table.notTableWhy};
+    }
+    return {};
 }
 
-std::string MarkedSide(const merge3::TableText& base, const merge3::TableText& ours,
-                       const merge3::TableText& theirs, const merge3::MergeOptions& options) {
-    const std::pair<const merge3::TableText*, const std::string*> sides[] = {
-        {&base, &options.baseLabel}, {&ours, &options.oursLabel}, {&theirs, &options.theirsLabel}};
-    for (const auto& [table, label] : sides)
-        if (const std::size_t line = MarkerLineOf(*table))
-            return Shown(*label) + " holds a conflict marker at line " + std::to_string(line);
-    return {};
+std::string NotByKeyText(const NotByKey& why, const merge3::MergeOptions& options) {
+    const std::string* const labels[] = {&options.baseLabel, &options.oursLabel,
+                                         &options.theirsLabel};
+    const std::string line = std::to_string(why.line);
+    return Shown(*labels[why.side]) + (why.marker
+                                           ? " holds a conflict marker at line " + line
+                                           : " is no table: line " + line + " holds " + why.why);
 }
 
 namespace {

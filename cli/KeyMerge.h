@@ -18,17 +18,27 @@ constexpr int ExitTrouble = 2;
 merge3::MergeOptions MergeOptionsOf(const std::vector<std::string>& labels,
                                     const std::string& markerSize);
 
-// Reads one input; false, with the message told, ending with `consequence`.
+// Reads one input ("-": standard input); false, with the message told,
+// ending with `consequence`.
 bool ReadMergeInput(const std::string& given, merge3::TableText& table,
                     const std::string& consequence);
 
-// The line of the first conflict marker in the table, 0 for none.
-std::size_t MarkerLineOf(const merge3::TableText& table);
+// Why the three sides cannot be merged by key: the first of them (0 BASE,
+// 1 OURS, 2 THEIRS) that holds a conflict marker of the size in force, or
+// that is no table (see merge3::TableText::notTableLine). side is -1 when
+// all three can be.
+struct NotByKey {
+    int side = -1;
+    std::size_t line = 0;
+    bool marker = false;
+    std::string why; // for no table
+};
+NotByKey WhyNotByKey(const merge3::TableText& base, const merge3::TableText& ours,
+                     const merge3::TableText& theirs, int markerSize);
 
-// "LABEL holds a conflict marker at line N" for the first of the three sides
-// (labelled as `options` labels them) that holds one; empty when none does.
-std::string MarkedSide(const merge3::TableText& base, const merge3::TableText& ours,
-                       const merge3::TableText& theirs, const merge3::MergeOptions& options);
+// "LABEL holds a conflict marker at line N" or "LABEL is no table: line N
+// holds ...", labelled as `options` labels the sides.
+std::string NotByKeyText(const NotByKey& why, const merge3::MergeOptions& options);
 
 // Tells each conflict as FILE:LINE: conflict: KEY, with the lines of a key
 // held twice.

@@ -27,19 +27,26 @@ int Merge3(const Options& options) {
         !ReadMergeInput(oursName, ours, consequence) ||
         !ReadMergeInput(theirsName, theirs, consequence))
         return ExitTrouble;
-    for (const auto& [name, table] : {std::pair{&baseName, &base}, std::pair{&oursName, &ours},
-                                      std::pair{&theirsName, &theirs}}) {
-        if (const std::size_t line = MarkerLineOf(*table)) {
-            Message(Where(*name, line) +
-                    "holds a conflict marker: a merge left unresolved cannot be merged by key" +
-                    consequence);
-            return ExitTrouble;
-        }
+    if (const NotByKey why = WhyNotByKey(base, ours, theirs, mergeOptions.markerSize);
+        why.side >= 0) {
+        const std::string* const names[] = {&baseName, &oursName, &theirsName};
+        Message(Where(*names[why.side], why.line) +
+                (why.marker
+                     ? "holds a conflict marker: a merge left unresolved cannot be merged by key"
+                     : "is no table (" + why.why + "), so it cannot be merged by key") +
+                consequence);
+        return ExitTrouble;
     }
     const merge3::MergeResult result = merge3::Merge(base, ours, theirs, mergeOptions);
+    if (!result.fileConflict.empty()) {
+        Message(ShownName(oursName) + ": " + result.fileConflict +
+                ", so it cannot be merged by key" + consequence);
+        return ExitTrouble;
+    }
     if (!WriteMerged(options.output, result.bytes))
         return ExitTrouble;
-    ReportConflicts(oursName, result, mergeOptions);
+    // The lines are those of the file written, where the markers stand.
+    ReportConflicts(options.output, result, mergeOptions);
     return result.conflicts.empty() ? ExitOk : ExitFailed;
 }
 

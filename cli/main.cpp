@@ -76,6 +76,8 @@ void Parse(int argc, char** argv, Options& line) {
                 line.command = name;
             } else {
                 line.operands.push_back(arg);
+                if (FindCommand(line.command)->optionsEndAtOperand)
+                    options = false;
             }
             continue;
         }

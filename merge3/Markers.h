@@ -12,9 +12,10 @@ namespace merge3 {
 inline constexpr int DefaultMarkerSize = 7;
 
 // The line (from 1) of the first line that opens or closes a conflict:
-// seven or more "<" or ">" at its start, then a space or the line's end.
-// Only those two: a line of "=" is a plausible underline in a long value,
-// and every conflict git leaves has both of the others. 0 for none.
-std::size_t FirstMarkerLine(std::string_view bytes);
+// `size` or more "<" or ">" at its start (git's conflict-marker-size, 7
+// unless a repository sets another), then a space or the line's end. Only
+// those two: a line of "=" is a plausible underline in a long value, and
+// every conflict git leaves has both of the others. 0 for none.
+std::size_t FirstMarkerLine(std::string_view bytes, int size = DefaultMarkerSize);
 
 } // namespace merge3

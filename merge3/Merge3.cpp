@@ -115,7 +115,7 @@ Layout LayoutOf(const TableText& table, const PlacedRecord& r) {
     l.lineStart = r.KeyOffset;
     while (l.lineStart > 0 && IsBlank(b[l.lineStart - 1]))
         --l.lineStart;
-    l.startsLine = l.lineStart == 0 || b[l.lineStart - 1] == '\n';
+    l.startsLine = l.lineStart == table.bodyStart || b[l.lineStart - 1] == '\n';
     std::size_t p = r.EndOffset;
     while (p < limit && (IsBlank(b[p]) || b[p] == '\r'))
         ++p;
@@ -155,9 +155,10 @@ CommentBlock CommentsAbove(const TableText& table, std::size_t i) {
     CommentBlock block{l.lineStart, {}};
     if (!l.startsLine)
         return block;
-    while (block.start > 0) {
+    while (block.start > table.bodyStart) {
         const std::size_t lf = block.start - 1;
-        const std::size_t start = lf == 0 ? 0 : b.rfind('\n', lf - 1) + 1; // npos + 1 == 0
+        const std::size_t start =
+            std::max(table.bodyStart, lf == 0 ? 0 : b.rfind('\n', lf - 1) + 1); // npos + 1 == 0
         const std::string_view line = LineWithoutEnd(b.substr(start, lf - start));
         if (start < table.records[i].previousEnd || !IsCommentLine(line))
             break;
@@ -204,14 +205,22 @@ void AppendInLineEnds(std::string& out, std::string_view text, std::string_view 
     }
 }
 
+// What the last record of a file lacks once something follows it: the
+// input may end before the "#" of its value, or before that of its key (a
+// bare key reads as the key with an empty value). A lone "#" after a bare
+// key would end the key, and the next record's key would be read as its
+// value.
+std::string_view MissingEnd(const PlacedRecord& r) {
+    return !r.KeyClosed ? "##" : !r.Closed ? "#" : "";
+}
+
 // A record of any input as it stands there, on lines of its own: its bytes
 // from the key to the closing "#" (which it gets if the input ended first).
 void AppendRecord(std::string& out, const TableText& table, std::size_t i, std::string_view eol) {
     const PlacedRecord& r = table.records[i];
     AppendInLineEnds(
         out, std::string_view(table.bytes).substr(r.KeyOffset, r.EndOffset - r.KeyOffset), eol);
-    if (!r.Closed)
-        out.push_back('#');
+    out.append(MissingEnd(r));
     out.append(eol);
 }
 
@@ -235,6 +244,17 @@ public:
         Decide();
         PlaceTheirs();
         Write();
+        // After a byte-order mark the reader skips no blank and no comment:
+        // they would be read into the first key. Where the merge would put
+        // one there (a key deleted or added above a comment), git's lines
+        // are the user's to sort out.
+        const std::string_view body = std::string_view(result_.bytes).substr(ours_.bodyStart);
+        if (ours_.bodyStart > 0 && !body.empty() &&
+            std::string_view(" \t\r\n/#").find(body[0]) != std::string_view::npos)
+            return {{},
+                    {},
+                    "a comment or a blank line would stand right after " + options_.oursLabel +
+                        "'s byte-order mark"};
         return std::move(result_);
     }
 
@@ -301,9 +321,18 @@ private:
         cursor_ = std::max(cursor_, pos);
     }
 
+    // The byte-order mark, where OURS has one, stands before the first line.
     void StartLine() {
-        if (!out_.empty() && out_.back() != '\n')
+        if (out_.size() > ours_.bodyStart && out_.back() != '\n')
             out_.append(eol_);
+    }
+
+    // The line of the result that the next byte written starts on.
+    std::size_t LineOfOut() {
+        lines_ += static_cast<std::size_t>(
+            std::count(out_.begin() + static_cast<long>(counted_), out_.end(), '\n'));
+        counted_ = out_.size();
+        return lines_ + 1;
     }
 
     void Marker(char c, const std::string& label) {
@@ -332,9 +361,11 @@ private:
 
     // The fence from the base marker on: BASE's and THEIRS's records of the key.
     void FenceRest(std::string_view key) {
-        Marker('|', options_.baseLabel);
-        for (const std::size_t i : baseIndex_.All(key))
-            AppendRecord(out_, base_, i, eol_);
+        if (options_.baseSection) {
+            Marker('|', options_.baseLabel);
+            for (const std::size_t i : baseIndex_.All(key))
+                AppendRecord(out_, base_, i, eol_);
+        }
         Marker('=', "");
         for (const std::size_t i : theirsIndex_.All(key))
             AppendRecord(out_, theirs_, i, eol_);
@@ -347,10 +378,10 @@ private:
         const bool whole = l.startsLine && l.endsLine;
         CopyTo(whole ? l.lineStart : r.KeyOffset);
         StartLine();
+        const std::size_t fenceLine = LineOfOut();
         Marker('<', options_.oursLabel);
         CopyTo(whole ? l.lineEnd : r.EndOffset);
-        if (!r.Closed)
-            out_.push_back('#');
+        out_.append(MissingEnd(r));
         StartLine();
         const std::string_view key = ours_.Key(i);
         const std::vector<std::size_t> mine = oursIndex_.All(key);
@@ -366,7 +397,7 @@ private:
             if (q < ours_.inputEnd && ours_.bytes[q] == '\n')
                 cursor_ = q + 1;
         }
-        result_.conflicts.push_back({std::string(key), r.KeyLine, HeldTwiceOf(key)});
+        result_.conflicts.push_back({std::string(key), fenceLine, HeldTwiceOf(key)});
     }
 
     void Remove(std::size_t i) {
@@ -379,11 +410,6 @@ private:
             CopyTo(l.endsLine ? l.lineStart : r.KeyOffset);
             cursor_ = std::max(cursor_, l.tail);
         }
-    }
-
-    std::size_t LineOfOurs(std::size_t pos) const {
-        return 1 + static_cast<std::size_t>(std::count(
-                       ours_.bytes.begin(), ours_.bytes.begin() + static_cast<long>(pos), '\n'));
     }
 
     // Writes what THEIRS brings at `pos` of OURS, which is at a line start
@@ -405,7 +431,7 @@ private:
             const Insert& in = inserts[n];
             const std::string_view key = theirs_.Key(in.theirs);
             if (in.conflict) {
-                result_.conflicts.push_back({std::string(key), LineOfOurs(pos), HeldTwiceOf(key)});
+                result_.conflicts.push_back({std::string(key), LineOfOut(), HeldTwiceOf(key)});
                 Marker('<', options_.oursLabel);
                 FenceRest(key);
                 continue;
@@ -424,7 +450,8 @@ private:
         if (startInserts != inserts_.end()) {
             const std::size_t pos =
                 ours_.records.empty() ? ours_.inputEnd : CommentsAbove(ours_, 0).start;
-            WriteInserts(startInserts->second, pos, pos == 0 || ours_.bytes[pos - 1] == '\n');
+            WriteInserts(startInserts->second, pos,
+                         pos == ours_.bodyStart || ours_.bytes[pos - 1] == '\n');
         }
         for (std::size_t i = 0; i < ours_.records.size(); ++i) {
             const PlacedRecord& r = ours_.records[i];
@@ -432,8 +459,14 @@ private:
             case Action::Keep:
                 break;
             case Action::Replace:
-                CopyTo(r.ValueOffset);
+                // Written closed whatever the input lacked: a value given
+                // to a bare key needs the "#" before it as much as after.
+                CopyTo(r.KeyClosed ? r.ValueOffset : r.EndOffset);
+                if (!r.KeyClosed)
+                    out_.push_back('#');
                 AppendInLineEnds(out_, newValues_[i], eol_);
+                if (!r.Closed)
+                    out_.push_back('#');
                 cursor_ = r.Closed ? r.EndOffset - 1 : r.EndOffset;
                 break;
             case Action::Delete:
@@ -452,8 +485,8 @@ private:
                 const Layout l = LayoutOf(ours_, r);
                 pos = l.endsLine ? l.lineEnd : r.EndOffset;
                 CopyTo(pos);
-                if (!r.Closed)
-                    out_.push_back('#');
+                if (actions_[i] == Action::Keep)
+                    out_.append(MissingEnd(r));
             }
             WriteInserts(after->second, pos,
                          pos > 0 && ours_.bytes[pos - 1] == '\n' && out_.back() == '\n');
@@ -476,6 +509,7 @@ private:
 
     std::string out_;
     std::size_t cursor_ = 0;
+    std::size_t counted_ = 0, lines_ = 0; // LFs in out_ up to counted_
     MergeResult result_;
 };
 
@@ -492,7 +526,15 @@ std::string LineEndOf(const TableText& ours, const TableText& theirs, const Tabl
 
 MergeResult Merge(const TableText& base, const TableText& ours, const TableText& theirs,
                   const MergeOptions& options) {
-    return Merger(base, ours, theirs, options).Run();
+    AgreedForm agreed;
+    AgreeOnForm(base, ours, theirs, {options.baseLabel, options.oursLabel, options.theirsLabel},
+                agreed);
+    if (!agreed.conflict.empty()) {
+        MergeResult result;
+        result.fileConflict = std::move(agreed.conflict);
+        return result;
+    }
+    return Merger(*agreed.base, *agreed.ours, *agreed.theirs, options).Run();
 }
 
 } // namespace merge3

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "merge3/FileForm.h"
 #include "merge3/Markers.h"
 #include "merge3/TableText.h"
 
@@ -19,7 +20,8 @@
 // with it, and a key THEIRS adds comes right after the record that precedes
 // it in THEIRS, with the comment lines directly above it there. A conflict
 // is written as git writes one, around that record alone, so editors that
-// know git's markers can resolve it.
+// know git's markers can resolve it. The line ends, byte-order mark and
+// encoding of the result are those a side changed them to (FileForm.h).
 namespace merge3 {
 
 enum class Side { Base, Ours, Theirs };
@@ -30,6 +32,9 @@ struct MergeOptions {
     std::string baseLabel = "base";
     std::string theirsLabel = "theirs";
     int markerSize = DefaultMarkerSize;
+    // Whether a conflict shows BASE's records too, as git's diff3 and
+    // zdiff3 styles do; its default "merge" style does not.
+    bool baseSection = true;
 };
 
 // A key one input holds more than once: where each of its records stands.
@@ -40,8 +45,7 @@ struct HeldTwice {
 
 struct Conflict {
     std::string key;
-    // OURS's line of the key; for a key OURS lacks, the line of OURS where
-    // the conflict was put.
+    // The line of the result where the conflict's first marker stands.
     std::size_t line = 0;
     std::vector<HeldTwice> heldTwice;
 };
@@ -49,6 +53,9 @@ struct Conflict {
 struct MergeResult {
     std::string bytes;
     std::vector<Conflict> conflicts; // in the order of the result
+    // Set when the files themselves conflict (line ends or encoding changed
+    // differently, see FileForm.h): no bytes then, the merge is the lines'.
+    std::string fileConflict;
 };
 
 MergeResult Merge(const TableText& base, const TableText& ours, const TableText& theirs,

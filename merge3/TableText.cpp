@@ -21,6 +21,37 @@ bool SameBytes(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+// A "#" between the key's first byte and the value's: the value of a key
+// that no "#" ended starts where the input ended.
+bool KeyClosed(const ResourceRecord& r, std::string_view bytes) {
+    return r.Closed || bytes.substr(r.KeyOffset, r.ValueOffset - r.KeyOffset).find('#') !=
+                           std::string_view::npos;
+}
+
+// Keys are names a program looks texts up by: one word of printable bytes
+// (letters of any encoding among them). The lines of a build script, a
+// requirements list or prose read as keys too, but with blanks or line
+// breaks in them, and their "#" comments as records without a key.
+void NoteWhatIsNoTable(const ResourceRecord& r, TableText& table) {
+    if (r.Key.empty()) {
+        // The pass after the last record finds nothing at all.
+        if (r.EndOffset != r.KeyOffset) {
+            table.notTableLine = r.KeyLine;
+            table.notTableWhy = "a \"#\" where a key would start";
+        }
+        return;
+    }
+    const auto odd = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; };
+    // A CR reading dropped from the key is one of its bytes all the same.
+    const std::string_view raw = std::string_view(table.bytes).substr(r.KeyOffset, r.Key.size());
+    if (std::any_of(r.Key.begin(), r.Key.end(), odd) || raw != r.Key) {
+        table.notTableLine = r.KeyLine;
+        table.notTableWhy = "a key with a blank, a line break or a control character";
+    }
+}
+
 } // namespace
 
 bool ReadTableFd(int fd, TableText& table, std::string& error) {
@@ -59,14 +90,22 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
         where = static_cast<std::uint32_t>(at);
     };
     while (!reader.AtEnd()) {
-        const ResourceRecord r = reader.ReadRecord();
+        ResourceRecord r = reader.ReadRecord();
         table.inputEnd = r.EndOffset;
+        if (table.records.empty() && r.KeyOffset == 0 && r.Key.starts_with(Bom)) {
+            table.bodyStart = Bom.size();
+            r.Key.erase(0, Bom.size());
+            r.KeyOffset = Bom.size();
+        }
+        if (table.notTableLine == 0)
+            NoteWhatIsNoTable(r, table);
         if (!r.Key.empty()) {
             PlacedRecord& p = table.records.emplace_back();
             p.KeyLine = static_cast<std::uint32_t>(r.KeyLine);
             p.KeyOffset = static_cast<std::uint32_t>(r.KeyOffset);
             p.ValueOffset = static_cast<std::uint32_t>(r.ValueOffset);
             p.EndOffset = static_cast<std::uint32_t>(r.EndOffset);
+            p.KeyClosed = KeyClosed(r, table.bytes);
             p.Closed = r.Closed;
             p.previousEnd = static_cast<std::uint32_t>(previousEnd);
             place(r.Key, r.KeyOffset, p.keyAt, p.keyLength, p.keyOwned);
@@ -74,6 +113,7 @@ bool ReadTableFd(int fd, TableText& table, std::string& error) {
         }
         previousEnd = r.EndOffset;
     }
+    table.utf8 = reader.Utf8();
     if (reader.Failed()) {
         error = reader.ErrorText();
         return false;

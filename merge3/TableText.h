@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/ResourceReader.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ struct PlacedRecord {
     // took them as they stand, in its `owned` text where it dropped a CR.
     std::uint32_t keyAt = 0, keyLength = 0, valueAt = 0, valueLength = 0;
     bool keyOwned = false, valueOwned = false;
+    // Whether a "#" ended the key, and the value: the last record of a file
+    // may lack either, and wherever it no longer stands last it needs them.
+    bool KeyClosed = false;
     bool Closed = false;
 };
 
@@ -45,6 +49,19 @@ struct TableText {
     // Where the input ended: the end of the bytes, or the Ctrl-Z that ended
     // it. What follows a Ctrl-Z is never read and is kept as it is.
     std::size_t inputEnd = 0;
+    // The bytes of a UTF-8 byte-order mark at the start (3), else 0. The
+    // reader takes them into the first key; a merge takes them as the
+    // file's, like its line ends, so that a side that adds or drops the mark
+    // changes no key.
+    std::size_t bodyStart = 0;
+    // The first line where the bytes are no table, or 0: a record without a
+    // key (a "#" where a key would start), or a key that holds a blank, a
+    // control character or a line break, which no table's key does and any
+    // other text file's lines soon make. `notTableWhy` says which.
+    std::size_t notTableLine = 0;
+    std::string notTableWhy;
+    // Whether the bytes read are UTF-8, and how much.
+    text::Utf8Scan utf8;
 
     std::string_view Key(std::size_t i) const {
         const PlacedRecord& r = records[i];

@@ -2,8 +2,7 @@
 // the driver configured, and git-resolve after a merge without it. Each
 // scenario checks the bytes git leaves in the work tree and the exit status.
 
-#include "tests/support/Process.h"
-#include "tests/support/TempDir.h"
+#include "tests/cli/GitRepository.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,80 +13,11 @@
 #include <string>
 #include <vector>
 
+using resmerge_test::Repository;
 using ::testing::HasSubstr;
-using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::WriteBytes;
-
-namespace fs = std::filesystem;
 
 namespace {
-
-fs::path FindGit() {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty() && ::access((fs::path(dir) / "git").c_str(), X_OK) == 0)
-            return fs::path(dir) / "git";
-    return {};
-}
-
-// A repository of its own in a fresh folder, with HOME there too so that no
-// configuration of the machine's user takes part.
-class Repository {
-public:
-    Repository() : repo_(dir_ / "repo") {
-        ::setenv("HOME", dir_.Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-        fs::create_directory(repo_);
-        Git({"init", "-q", "-b", "main"});
-    }
-
-    const fs::path& Path() const { return repo_; }
-
-    ProcessResult Git(const std::vector<std::string>& args) const {
-        std::vector<std::string> all{"-c", "user.name=Tester",
-                                     "-c", "user.email=tester@example.org",
-                                     "-c", "core.autocrlf=false"};
-        all.insert(all.end(), args.begin(), args.end());
-        ProcessOptions options;
-        options.workingDir = repo_;
-        return testing_support::RunProcess(git_, all, options);
-    }
-    void MustGit(const std::vector<std::string>& args) const {
-        const ProcessResult r = Git(args);
-        ASSERT_EQ(r.status, 0) << args[0] << ": " << r.err << r.out;
-    }
-
-    ProcessResult Resmerge(const std::vector<std::string>& args) const {
-        ProcessOptions options;
-        options.workingDir = repo_;
-        return testing_support::RunProgramNamedBy("RESMERGE", args, options);
-    }
-
-    // The driver as the README sets it up, in .git/info/attributes.
-    void ConfigureDriver(const std::string& pattern = "*.txt") const {
-        const std::string program = std::getenv("RESMERGE");
-        MustGit({"config", "merge.resmerge.name", "resource tables by key"});
-        MustGit(
-            {"config", "merge.resmerge.driver", "'" + program + "' merge-driver %O %A %B %L %P"});
-        WriteBytes(repo_ / ".git" / "info" / "attributes", pattern + " merge=resmerge\n");
-    }
-
-    void Commit(const std::string& file, const std::string& bytes, const std::string& message) {
-        WriteBytes(repo_ / file, bytes);
-        MustGit({"add", "--", file});
-        MustGit({"commit", "-q", "-m", message});
-    }
-    std::string Read(const std::string& file) const { return ReadBytes(repo_ / file); }
-
-private:
-    TempDir dir_;
-    fs::path repo_;
-    fs::path git_ = FindGit();
-};
 
 struct Scenario {
     const char* name;

@@ -6,11 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using resmerge_test::InFolder;
 using ::testing::HasSubstr;
 using testing_support::ReadBytes;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,13 +34,39 @@ TEST_F(Merge3Command, CleanMerge_ExitsZeroAndWritesOut) {
     EXPECT_EQ(ReadBytes(dir / "out.txt"), "A#2#\r\nO#o#\r\n");
 }
 
-TEST_F(Merge3Command, Conflict_ExitsOneAndNamesOursLine_LabelsAreTheNamesByDefault) {
+TEST_F(Merge3Command, Conflict_ExitsOneAndNamesTheFenceInOut_LabelsAreTheNamesByDefault) {
     Tables("/ x\nA#1#\nB#2#\n", "/ x\nA#1#\nB#o#\n", "/ x\nA#1#\nB#t#\n");
     const auto r = Run({"merge3", "base.txt", "ours.txt", "theirs.txt", "-o", "-"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ours.txt:3: conflict: B\n");
+    EXPECT_EQ(r.err, "-:3: conflict: B\n");
     EXPECT_EQ(r.out, "/ x\nA#1#\n<<<<<<< ours.txt\nB#o#\n||||||| base.txt\nB#2#\n=======\nB#t#\n"
                      ">>>>>>> theirs.txt\n");
+    // THEIRS adds two keys above B: the fence stands two lines lower in out.txt
+    // than B does in ours.txt.
+    File("theirs.txt", "/ x\nA#1#\nM#m#\nN#n#\nB#t#\n");
+    const auto moved = Run({"merge3", "base.txt", "ours.txt", "theirs.txt", "-o", "out.txt"});
+    EXPECT_EQ(moved.err, "out.txt:5: conflict: B\n");
+    EXPECT_EQ(ReadBytes(dir / "out.txt").find("<<<<<<<"),
+              std::string("/ x\nA#1#\nM#m#\nN#n#\n").size());
+}
+
+TEST_F(Merge3Command, StandardInput_IsReadAsOneOfTheTables) {
+    Tables("A#1#\n", "A#1#\nO#o#\n", "");
+    testing_support::ProcessOptions options;
+    options.input = "A#2#\n";
+    const auto r = Run({"merge3", "base.txt", "ours.txt", "-", "-o", "-"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "A#2#\nO#o#\n");
+}
+
+TEST_F(Merge3Command, NoTable_IsRefusedWithItsLine) {
+    Tables("A#1#\n", "A#1#\n", "A#1#\nB C#2#\n");
+    const auto r = Run({"merge3", "base.txt", "ours.txt", "theirs.txt", "-o", "out.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "resmerge: theirs.txt:2: is no table (a key with a blank, a line break or a "
+              "control character), so it cannot be merged by key; out.txt was not written\n");
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
 TEST_F(Merge3Command, LabelsAndMarkerSize_AsGitMergeFileTakesThem) {

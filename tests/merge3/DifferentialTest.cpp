@@ -164,23 +164,43 @@ public:
         return records;
     }
 
-    // The records in bytes: comment lines, blank lines, either line end,
-    // sometimes no line end after the last record.
+    // Sometimes the last record's value emptied, so that it may be written
+    // as a bare key.
+    Records MaybeEmptyLast(Records records) {
+        if (!records.empty() && Chance(15))
+            records.back().second.clear();
+        return records;
+    }
+
+    // The records in bytes: comment lines, blank lines, either line end, a
+    // byte-order mark, sometimes no line end after the last record, or no
+    // "#" after its value or even its key; sometimes a Ctrl-Z, with bytes
+    // after it that are never read.
     std::string Bytes(const Records& records) {
         const std::string eol = Chance(50) ? "\r\n" : "\n";
-        std::string bytes;
-        for (const Record& r : records) {
-            if (Chance(10))
+        std::string bytes = Chance(10) ? "\xEF\xBB\xBF" : "";
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Record& r = records[i];
+            // After a mark, the reader skips neither blanks nor a comment.
+            const bool markBefore = i == 0 && !bytes.empty();
+            if (Chance(10) && !markBefore)
                 bytes += eol;
-            if (Chance(15))
+            if (Chance(15) && !markBefore)
                 bytes += "/ about " + r.first + eol;
             std::string value;
             for (const char c : r.second)
                 value += c == '\n' ? eol : std::string(1, c);
+            if (i + 1 == records.size() && Chance(30)) {
+                const bool bare = value.empty() && Chance(70);
+                bytes += bare ? r.first : r.first + "#" + value;
+                break;
+            }
             bytes += r.first + "#" + (Chance(10) ? " " : "") + value + "#" + eol;
         }
-        if (!bytes.empty() && Chance(10))
+        if (!bytes.empty() && bytes.back() == '\n' && Chance(10))
             bytes.resize(bytes.size() - eol.size());
+        if (Chance(5))
+            bytes += "\x1AZ#after the end#";
         return bytes;
     }
 
@@ -203,10 +223,17 @@ Records Read(const std::string& bytes) {
     return records;
 }
 
+bool HasBom(const std::string& bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF");
+}
+
 // The result with each conflict resolved to one side, as a person taking
 // "ours" or "theirs" in an editor would.
-std::string Resolved(const std::string& merged, Resolve resolve) {
-    std::string out;
+std::string Resolved(std::string merged, Resolve resolve) {
+    // An editor shows a byte-order mark as no character: a marker after it
+    // starts the first line.
+    std::string out = HasBom(merged) ? "\xEF\xBB\xBF" : "";
+    merged.erase(0, out.size());
     enum { Outside, InOurs, InBase, InTheirs } state = Outside;
     for (std::size_t start = 0; start < merged.size();) {
         const std::size_t lf = merged.find('\n', start);
@@ -236,22 +263,55 @@ std::string Show(const Records& records) {
     return s;
 }
 
+// What a side's bytes say of the file: its byte-order mark, and its line
+// ends ('?' for none or both kinds).
+char LineEndsOf(const std::string& bytes) {
+    const std::string read = bytes.substr(0, bytes.find('\x1A'));
+    std::size_t crlf = 0, lf = 0;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i] == '\n')
+            ++(i > 0 && read[i - 1] == '\r' ? crlf : lf);
+    return crlf > 0 && lf == 0 ? 'C' : lf > 0 && crlf == 0 ? 'L' : '?';
+}
+
+// The line ends the result must be in, as the rules of a whole-file property
+// give them ('?' where they are not for the merge to say).
+char ExpectedLineEnds(char b, char o, char t) {
+    if (o != '?' && t != '?' && o != t)
+        return b == o ? t : o; // b == '?': OURS's stand
+    return o != '?' ? o : t;
+}
+
 TEST(Merge3Differential, AgreesWithTheModelOnGeneratedTriples) {
     Generator g(20261215);
-    int conflicted = 0;
-    for (int n = 0; n < 3000; ++n) {
-        const Records base = g.Base();
-        const Records ours = g.Changed(base);
-        const Records theirs = g.Changed(base);
+    int conflicted = 0, fileConflicts = 0;
+    for (int n = 0; n < 10000; ++n) {
+        const Records base = g.MaybeEmptyLast(g.Base());
+        const Records ours = g.MaybeEmptyLast(g.Changed(base));
+        const Records theirs = g.MaybeEmptyLast(g.Changed(base));
         const std::string b = g.Bytes(base), o = g.Bytes(ours), t = g.Bytes(theirs);
         const merge3::MergeResult result = merge3::Merge(Table(b), Table(o), Table(t));
+        if (!result.fileConflict.empty()) {
+            // The one conflict of the file these sides can make: a comment
+            // or a blank line of one side after the other's mark.
+            ASSERT_TRUE(HasBom(t) || HasBom(o)) << result.fileConflict;
+            ASSERT_NE(result.fileConflict.find("byte-order mark"), std::string::npos)
+                << result.fileConflict;
+            ++fileConflicts;
+            continue;
+        }
 
         std::set<std::string> conflicts;
         for (const merge3::Conflict& c : result.conflicts)
             conflicts.insert(c.key);
         for (const Resolve side : {Resolve::Ours, Resolve::Theirs}) {
             const ModelResult model = Model(base, ours, theirs, side);
-            const Records merged = Read(Resolved(result.bytes, side));
+            // The mark is the file's (checked below); a person resolving the
+            // first record's conflict decides what follows it.
+            std::string resolved = Resolved(result.bytes, side);
+            if (HasBom(resolved))
+                resolved.erase(0, 3);
+            const Records merged = Read(resolved);
             ASSERT_EQ(conflicts, model.conflicts) << "BASE\n"
                                                   << b << "OURS\n"
                                                   << o << "THEIRS\n"
@@ -263,11 +323,28 @@ TEST(Merge3Differential, AgreesWithTheModelOnGeneratedTriples) {
                 << t << "\nRESULT\n"
                 << result.bytes;
         }
+        // The file's own properties, as the side that changed them left them.
+        const bool bom = HasBom(o) == HasBom(t) || HasBom(o) != HasBom(b) ? HasBom(o) : HasBom(t);
+        ASSERT_EQ(HasBom(result.bytes), bom) << "BASE\n"
+                                             << b << "\nOURS\n"
+                                             << o << "\nTHEIRS\n"
+                                             << t;
+        const char lineEnds = ExpectedLineEnds(LineEndsOf(b), LineEndsOf(o), LineEndsOf(t));
+        const char written = LineEndsOf(result.bytes);
+        const bool noLineEnd = result.bytes.find('\n') == std::string::npos;
+        if (lineEnds != '?' && !noLineEnd) {
+            ASSERT_EQ(written, lineEnds) << "BASE\n"
+                                         << b << "\nOURS\n"
+                                         << o << "\nTHEIRS\n"
+                                         << t << "\nRESULT\n"
+                                         << result.bytes;
+        }
         conflicted += !conflicts.empty();
     }
     // The generator must reach both kinds of merge often enough to matter.
-    EXPECT_GT(conflicted, 300);
-    EXPECT_LT(conflicted, 2700);
+    EXPECT_GT(conflicted, 1000);
+    EXPECT_LT(conflicted, 9000);
+    EXPECT_LT(fileConflicts, 500);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,9 @@ const MergeCase Cases[] = {
     {"CommentsAndBlankLinesOfOurs_Kept", "A#1#\nB#2#\n", "/ h\r\n\r\n  A#1#  / note\r\n\r\nB#2#",
      "A#1#\nB#3#\n", "/ h\r\n\r\n  A#1#  / note\r\n\r\nB#3#"},
     {"MultiLineValue_InOursLineEnds", "K#one\r\ntwo#\r\n", "K#one\r\ntwo#\r\n",
-     "K#one\nthree\nfour#\n", "K#one\r\nthree\r\nfour#\r\n"},
+     "K#one\nthree\nfour#\r\n", "K#one\r\nthree\r\nfour#\r\n"},
     {"BlanksBeforeAValue_Kept", "K#old#\n", "K#\r\n  old#\r\n", "K#new#\n", "K#\r\n  new#\r\n"},
-    {"CrLfAdditionIntoLfTable_TakesLf", "A#1#\n", "A#1#\n", "A#1#\r\nN#x\r\ny#\r\n",
+    {"CrLfAdditionIntoLfTable_TakesLf", "A#1#\n", "A#1#\n", "A#1#\nN#x\r\ny#\r\n",
      "A#1#\nN#x\ny#\n"},
     {"LineEndOfTheirs_WhenOursHasNone", "A#1#", "A#1#", "A#1#\r\nB#2#\r\n", "A#1#\r\nB#2#\r\n"},
     {"UnclosedLastRecord_IsClosedBeforeAnAddition", "A#1#\n", "A#1", "A#1#\nB#2#\n",
@@ -91,7 +93,7 @@ const MergeCase Cases[] = {
     {"DifferentChanges_ConflictAroundThatRecordOnly",
      "A#1#\r\nB#2#\r\nC#3#\r\n",
      "A#1#\r\nB#o\r\no#\r\nC#3#\r\n",
-     "A#1#\nB#t#\nC#3#\n",
+     "A#1#\r\nB#t#\nC#3#\r\n",
      "A#1#\r\n<<<<<<< ours\r\nB#o\r\no#\r\n||||||| base\r\nB#2#\r\n=======\r\nB#t#\r\n"
      ">>>>>>> theirs\r\nC#3#\r\n",
      {"B"}},
@@ -121,6 +123,49 @@ const MergeCase Cases[] = {
      "A#1# B#t#\n",
      "A#1# \n<<<<<<< ours\nB#o#\n||||||| base\nB#2#\n=======\nB#t#\n>>>>>>> theirs\n",
      {"B"}},
+    // A bare key (no "#" after it) reads as the key with an empty value; it
+    // can only stand last, and is closed wherever it no longer does.
+    {"BareLastKey_TheirsGivesItAValue", "A#1#\nB", "A#1#\nB", "A#1#\nB#x#\n", "A#1#\nB#x#"},
+    {"BareLastKey_AnchorOfAnAddition", "A#1#\nB", "A#1#\nB", "A#1#\nB##\nC#3#\n",
+     "A#1#\nB##\nC#3#\n"},
+    {"TheirsBareLastKey_PlacedBetweenRecords", "A#1#\nC#3#\n", "A#1#\nC#3#\n", "C#3#\nA#1#\nB",
+     "A#1#\nB##\nC#3#\n"},
+    {"BareLastKey_Fenced",
+     "A#1#\nB#2#",
+     "A#1#\nB",
+     "A#1#\nB#t#",
+     "A#1#\n<<<<<<< ours\nB##\n||||||| base\nB#2#\n=======\nB#t#\n>>>>>>> theirs\n",
+     {"B"}},
+    {"UnclosedLastValue_DeletedBeforeAnAddition", "A#1#\nB#2", "A#1#\nB#2", "A#1#\nC#3#\n",
+     "A#1#\nC#3#\n"},
+    // A byte-order mark belongs to the file, not to its first key.
+    {"Bom_AdditionAtTheStartGoesAfterIt",
+     "\xEF\xBB\xBF"
+     "A#1#\n",
+     "\xEF\xBB\xBF"
+     "A#1#\n",
+     "\xEF\xBB\xBF"
+     "N#n#\nA#1#\n",
+     "\xEF\xBB\xBF"
+     "N#n#\nA#1#\n"},
+    {"Bom_DroppedByTheirs_IsDropped",
+     "\xEF\xBB\xBF"
+     "A#1#\n",
+     "\xEF\xBB\xBF"
+     "A#1#\nB#2#\n",
+     "A#1#\n", "A#1#\nB#2#\n"},
+    {"Bom_AddedByOurs_IsKept", "A#1#\n",
+     "\xEF\xBB\xBF"
+     "A#1#\n",
+     "A#x#\n",
+     "\xEF\xBB\xBF"
+     "A#x#\n"},
+    // Line ends changed by one side are the result's, the other side's
+    // records converted.
+    {"TheirsMovedToLf_OursAdditionTakesLf", "A#1#\r\nB#2#\r\n", "A#1#\r\nB#2#\r\nO#o\r\no#\r\n",
+     "A#1#\nB#2#\n", "A#1#\nB#2#\nO#o\no#\n"},
+    {"OursMovedToCrLf_TheirsAdditionTakesCrLf", "A#1#\n", "A#1#\r\n", "A#1#\nT#t\nt#\n",
+     "A#1#\r\nT#t\r\nt#\r\n"},
 };
 
 void PrintTo(const MergeCase& c, std::ostream* out) {
@@ -148,11 +193,13 @@ TEST(Merge3, NothingChanged_GivesOursByteForByte) {
     EXPECT_EQ(Merge3("", ours, ours).bytes, ours);
 }
 
-TEST(Merge3, Conflicts_NameOursLinesAndTheLinesOfKeysHeldTwice) {
+TEST(Merge3, Conflicts_NameTheLineOfTheFenceAndTheLinesOfKeysHeldTwice) {
+    // N comes in above B: the fence stands a line lower than B did in OURS.
     const MergeResult result =
         Merge3("/ c\nA#1#\nB#2#\n", "/ c\nA#1#\nB#o#\n", "/ c\nA#1#\nN#n#\nB#t#\nB#u#\nX#x#\n");
     ASSERT_EQ(KeysOf(result), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(result.conflicts[0].line, 3u);
+    EXPECT_EQ(result.conflicts[0].line, 4u);
+    EXPECT_EQ(result.bytes.substr(0, result.bytes.find("<<<<<<<")), "/ c\nA#1#\nN#n#\n");
     ASSERT_EQ(result.conflicts[0].heldTwice.size(), 1u);
     EXPECT_EQ(result.conflicts[0].heldTwice[0].side, merge3::Side::Theirs);
     EXPECT_EQ(result.conflicts[0].heldTwice[0].lines, (std::vector<std::size_t>{4, 5}));
@@ -172,6 +219,68 @@ TEST(Merge3, MarkerSizeAndLabels_AsGiven) {
     EXPECT_EQ(Merge3("K#b#\n", "K#o#\n", "K#t#\n", options).bytes,
               "<<<<<<<<< HEAD\nK#o#\n||||||||| merged common ancestors\nK#b#\n=========\nK#t#\n"
               ">>>>>>>>> topic\n");
+}
+
+TEST(Merge3, MergeStyle_ShowsNoBase) {
+    merge3::MergeOptions options;
+    options.baseSection = false;
+    EXPECT_EQ(Merge3("K#b#\n", "K#o#\n", "K#t#\n", options).bytes,
+              "<<<<<<< ours\nK#o#\n=======\nK#t#\n>>>>>>> theirs\n");
+    const MergeResult added = Merge3("", "A#1#\n", "X#x#\nA#1#\n", options);
+    EXPECT_EQ(added.bytes, "X#x#\nA#1#\n");
+}
+
+// Letters in a Windows code page are read as the user's locale gives it.
+class Encodings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* all = std::getenv("LC_ALL"))
+            saved_ = all;
+        ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    }
+    void TearDown() override {
+        if (saved_)
+            ::setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            ::unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+const std::string Privet1251 = "\xcf\xf0\xe8\xe2\xe5\xf2", Da1251 = "\xc4\xe0";
+const std::string PrivetUtf8 = "Привет", DaUtf8 = "Да";
+
+TEST_F(Encodings, OneSideMovedToUtf8_TheOthersLettersFollow) {
+    const std::string base = "K#" + Privet1251 + "#\r\n";
+    // THEIRS moved the table to UTF-8, OURS added a key in Windows-1251.
+    EXPECT_EQ(Merge3(base, base + "N#" + Da1251 + "#\r\n", "K#" + PrivetUtf8 + "#\r\n").bytes,
+              "K#" + PrivetUtf8 + "#\r\nN#" + DaUtf8 + "#\r\n");
+    // OURS moved it, THEIRS changed a value in the old encoding.
+    EXPECT_EQ(Merge3(base, "K#" + PrivetUtf8 + "#\r\n", "K#" + Da1251 + "#\r\n").bytes,
+              "K#" + DaUtf8 + "#\r\n");
+    // One side's encoding and the other's line ends both stand.
+    EXPECT_EQ(Merge3(base, "K#" + PrivetUtf8 + "#\r\n", "K#" + Privet1251 + "#\nL#l#\n").bytes,
+              "K#" + PrivetUtf8 + "#\nL#l#\n");
+}
+
+TEST_F(Encodings, WhatTheFilesCannotAgreeOn_IsAConflictOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string base, ours, theirs, why;
+    } cases[] = {
+        {"letters the code page lacks", "K#" + PrivetUtf8 + "#\n",
+         "K#" + PrivetUtf8 + "#\nC#\xe2\x9c\x93#\n", "K#" + Privet1251 + "#\n",
+         "ours line 2 holds a letter Windows-1251 lacks (U+2713)"},
+        {"both added letters, in two encodings", "K#k#\n", "K#" + PrivetUtf8 + "#\n",
+         "K#k#\nL#" + Da1251 + "#\n", "ours and theirs changed the encoding differently"},
+    };
+    for (const Case& c : cases) {
+        const MergeResult result = Merge3(c.base, c.ours, c.theirs);
+        EXPECT_EQ(result.fileConflict, c.why) << c.name;
+        EXPECT_TRUE(result.bytes.empty()) << c.name;
+    }
 }
 
 } // namespace
