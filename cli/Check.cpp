@@ -9,6 +9,7 @@
 #include "checks/TableLines.h"
 #include "cli/CheckReport.h"
 #include "cli/Escaping.h"
+#include "cli/GitAttributes.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
@@ -279,6 +280,8 @@ int Check(const Options& options) {
         PrintJson(run);
     else if (settings.format == Format::Sarif)
         PrintSarif(run);
+    if (options.verbosity != Verbosity::Quiet)
+        WarnOfNonTablesRoutedToTheDriver();
     const bool printed = FinishStandardOutput();
     return trouble || !printed ? ExitUsage : failing ? ExitFailed : ExitOk;
 }

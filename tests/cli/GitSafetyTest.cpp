@@ -341,4 +341,18 @@ TEST(GitSafety, CloneWithoutResmerge_GetsGitsLineMergeWithMarkers) {
               "A#1#\n<<<<<<< ours\nO#o#\n||||||| base\n=======\nT#t#\n>>>>>>> theirs\n");
 }
 
+TEST(GitSafety, Check_WarnsOfAnAttributeLineThatSendsNonTablesToTheDriver) {
+    Repository repo;
+    repo.Commit("lang/fr.txt", "A#1#\n", "table");
+    repo.Commit(".gitattributes", "# tables\n*.txt merge=resmerge\nlang/*.txt merge=resmerge\n",
+                "attributes");
+    const ProcessResult r = repo.Resmerge({"check", "lang/fr.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "resmerge: .gitattributes:2: warning: '*.txt' sends CMakeLists.txt and "
+                     "requirements.txt to the merge driver too: name the tables by their folder "
+                     "or a naming convention (lang/*.txt)\n");
+    repo.Commit(".gitattributes", "lang/*.txt merge=resmerge\n", "attributes");
+    EXPECT_EQ(repo.Resmerge({"check", "lang/fr.txt"}).err, "");
+}
+
 } // namespace
