@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<catalog::Message> messages;
     if (!ReadAll(file, messages))
         return 0;
-    const xliff::TableText text(text::TableEncoding::Utf8());
+    const text::TableCodec text(text::TableEncoding::Utf8());
     for (const xliff::Version version : {xliff::Version::V1_2, xliff::Version::V2_0}) {
         const xliff::Writer writer(version, text);
         std::string out;
