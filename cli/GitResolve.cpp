@@ -183,14 +183,7 @@ Resolved Resolve(const std::string& file, const Options& options) {
         !ReadStage(file, stages[3], theirs))
         return Resolved::Trouble;
     std::string why;
-    merge3::MergeResult result;
-    if (const NotByKey notByKey = WhyNotByKey(base, ours, theirs, mergeOptions.markerSize);
-        notByKey.side >= 0) {
-        why = NotByKeyText(notByKey, mergeOptions);
-    } else {
-        result = merge3::Merge(base, ours, theirs, mergeOptions);
-        why = Shown(result.fileConflict);
-    }
+    merge3::MergeResult result = MergeByKey(base, ours, theirs, mergeOptions, why);
     if (!why.empty()) {
         Message(ShownName(file) + ": " + why + ", so it cannot be merged by key; left as it is");
         return Resolved::Conflicts;

@@ -88,6 +88,19 @@ std::string NotByKeyText(const NotByKey& why, const merge3::MergeOptions& option
                                            : " is no table: line " + line + " holds " + why.why);
 }
 
+merge3::MergeResult MergeByKey(const merge3::TableText& base, const merge3::TableText& ours,
+                               const merge3::TableText& theirs, const merge3::MergeOptions& options,
+                               std::string& why) {
+    if (const NotByKey notByKey = WhyNotByKey(base, ours, theirs, options.markerSize);
+        notByKey.side >= 0) {
+        why = NotByKeyText(notByKey, options);
+        return {};
+    }
+    merge3::MergeResult result = merge3::Merge(base, ours, theirs, options);
+    why = Shown(result.fileConflict);
+    return result;
+}
+
 namespace {
 
 const std::string& LabelOf(merge3::Side side, const merge3::MergeOptions& options) {

@@ -40,6 +40,12 @@ NotByKey WhyNotByKey(const merge3::TableText& base, const merge3::TableText& our
 // holds ...", labelled as `options` labels the sides.
 std::string NotByKeyText(const NotByKey& why, const merge3::MergeOptions& options);
 
+// What git's merges share: the merge by key, or in `why` the reason it
+// cannot be (NotByKeyText, or the files' own conflict) and no result.
+merge3::MergeResult MergeByKey(const merge3::TableText& base, const merge3::TableText& ours,
+                               const merge3::TableText& theirs, const merge3::MergeOptions& options,
+                               std::string& why);
+
 // Tells each conflict as FILE:LINE: conflict: KEY, with the lines of a key
 // held twice.
 void ReportConflicts(const std::string& file, const merge3::MergeResult& result,

@@ -58,14 +58,7 @@ int MergeDriver(const Options& options) {
         !ReadMergeInput(theirsName, theirs, consequence))
         return MergeByLines(baseName, oursName, theirsName, mergeOptions, shown);
     std::string why;
-    merge3::MergeResult result;
-    if (const NotByKey notByKey = WhyNotByKey(base, ours, theirs, mergeOptions.markerSize);
-        notByKey.side >= 0) {
-        why = NotByKeyText(notByKey, mergeOptions);
-    } else {
-        result = merge3::Merge(base, ours, theirs, mergeOptions);
-        why = Shown(result.fileConflict);
-    }
+    const merge3::MergeResult result = MergeByKey(base, ours, theirs, mergeOptions, why);
     if (!why.empty()) {
         Message(shown + ": " + why +
                 ", so it cannot be merged by key: merged by lines with git merge-file");
