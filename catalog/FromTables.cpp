@@ -2,6 +2,10 @@
 
 #include "table/RecordFormat.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace catalog {
 
 Standing Compare(std::optional<std::string_view> value, std::optional<std::string_view> source,
@@ -24,6 +28,38 @@ void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const Key
     const auto text = [](const KeyedRecord* r) {
         return r == nullptr ? std::nullopt : std::optional<std::string_view>(r->value);
     };
+    // The keys only the source has, each after the table's record of the
+    // key before it in the source (-1: before all of them), in the
+    // source's order.
+    std::vector<std::pair<long, std::size_t>> added;
+    long held = -1;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (!source.IsFirst(i))
+            continue;
+        const long at = table.IndexOf(source[i].key);
+        if (at >= 0)
+            held = at;
+        else
+            added.emplace_back(held, i);
+    }
+    std::stable_sort(added.begin(), added.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto next = added.begin();
+    const auto addUpTo = [&](long anchor) {
+        for (; next != added.end() && next->first == anchor; ++next) {
+            const KeyedRecord& r = source[next->second];
+            m.key = r.key;
+            m.state = State::Untranslated;
+            m.line = r.line;
+            m.comment = NotInTable;
+            m.hasPrevious = false;
+            m.previousSource.clear();
+            m.source = r.value;
+            m.translation.clear();
+            fn(m, {&source, &r});
+        }
+    };
+    addUpTo(-1);
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!table.IsFirst(i))
             continue;
@@ -41,20 +77,7 @@ void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const Key
         m.source = now != nullptr ? now->value : before != nullptr ? before->value : r.value;
         m.translation.assign(m.state == State::Untranslated ? std::string_view() : r.value);
         fn(m, {&table, &r});
-    }
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const KeyedRecord& r = source[i];
-        if (!source.IsFirst(i) || table.Find(r.key) != nullptr)
-            continue;
-        m.key = r.key;
-        m.state = State::Untranslated;
-        m.line = r.line;
-        m.comment = NotInTable;
-        m.hasPrevious = false;
-        m.previousSource.clear();
-        m.source = r.value;
-        m.translation.clear();
-        fn(m, {&source, &r});
+        addUpTo(static_cast<long>(i));
     }
 }
 

@@ -29,8 +29,10 @@ struct Origin {
 };
 
 // Hands each message to `fn`, in order: the first record of each of the
-// table's keys, with the comment lines above it as its comment, then the
-// keys only the source has. One Message is reused
+// table's keys, with the comment lines above it as its comment, and after
+// each the keys only the source has that follow its key there, so that a
+// translator sees a new text beside its neighbours and an import puts it
+// where the source has it. One Message is reused
 // from call to call, so `fn` copies what it keeps. `previous` may be empty.
 void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const KeyedTable& previous,
                     const std::function<void(const Message&, const Origin&)>& fn);

@@ -39,67 +39,17 @@ EntryTable* NewTableInHugePages() {
     return new (block->Data()) EntryTable;
 }
 
-// "-o -": the bytes Save would write, to standard output. Save itself
-// replaces a file through a temporary one beside it, which a pipe has not.
-bool WriteToStandardOutput(const EntryTable& table, LineList& log) {
-    const SaveCheck check = CheckTable(table);
-    if (!check.CanSave()) {
-        for (const std::string& line : check.refusals)
-            log.AddItem(line);
-        Message("standard output: not written: " + check.RefusalText());
-        return false;
-    }
+// The records as Save writes them, in pieces.
+void WriteRecords(const EntryTable& table, save::Sink& out) {
     std::string bytes;
     table.ForEachFilled([&](const std::string& key, const std::string& value) {
         record_format::AppendRecord(bytes, key, value);
         if (bytes.size() >= 64 * 1024) {
-            Out().Write(bytes);
+            out.Write(bytes);
             bytes.clear();
         }
     });
-    Out().Write(bytes);
-    const bool written = FinishStandardOutput();
-    if (written) {
-        for (const std::string& line : check.warnings)
-            log.AddItem(line);
-    }
-    return written;
-}
-
-bool Save(const EntryTable& table, const std::string& output, LineList& log) {
-    GivenFileName target(output);
-    const commands::Outcome saved = commands::Save(table, log, target);
-    const std::string name = ShownName(output);
-    using Status = commands::Outcome::Status;
-    switch (saved.status) {
-    case Status::CannotOpen:
-        Message(name + ": cannot open for writing: " + saved.reason);
-        return false;
-    case Status::Refused:
-        Message(name + ": not written: " + saved.reason);
-        return false;
-    case Status::WriteFailed:
-        Message(name + ": writing failed: " + ReasonText(saved.reason) + "; the file is unchanged");
-        return false;
-    case Status::Damaged:
-        Message(name + ": writing failed midway, the file may be damaged: " + saved.reason);
-        return false;
-    default:
-        if (!saved.warning.empty())
-            Message(name + ": written, but " + saved.warning);
-        return true;
-    }
-}
-
-// A dry run: what Save would refuse, without opening anything.
-bool CouldSave(const EntryTable& table, const std::string& output, LineList& log) {
-    const SaveCheck check = CheckTable(table);
-    for (const std::string& line : check.CanSave() ? check.warnings : check.refusals)
-        log.AddItem(line);
-    if (check.CanSave())
-        return true;
-    Message(OutputName(output) + ": would not be written: " + check.RefusalText());
-    return false;
+    out.Write(bytes);
 }
 
 } // namespace
@@ -120,12 +70,31 @@ std::string OutputName(const std::string& output) {
     return output == "-" ? std::string("standard output") : ShownName(output);
 }
 
-bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log) {
-    if (dryRun)
-        return CouldSave(table, output, log);
-    if (output == "-")
-        return WriteToStandardOutput(table, log);
-    return Save(table, output, log);
+bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log,
+                const EditedFrom* from) {
+    // A record the format cannot carry would corrupt every record after it
+    // on the next read: refused before the file is opened, so it stays as
+    // it was. Edits of a given table write the same records, so the same
+    // check holds for them.
+    const SaveCheck check = CheckTable(table);
+    if (!check.CanSave()) {
+        for (const std::string& line : check.refusals)
+            log.AddItem(line);
+        Message(OutputName(output) + (dryRun ? ": would not be written: " : ": not written: ") +
+                check.RefusalText());
+        return false;
+    }
+    const auto produce = [&](save::Sink& out) {
+        if (from)
+            out.Write(EditedBytes(*from, table));
+        else
+            WriteRecords(table, out);
+    };
+    const bool written = dryRun || WriteOutput(output, produce, &log);
+    if (written)
+        for (const std::string& line : check.warnings)
+            log.AddItem(line);
+    return written;
 }
 
 namespace {
@@ -138,14 +107,17 @@ public:
 
 } // namespace
 
-bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce) {
+bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce,
+                 LineList* log) {
     if (output == "-") {
         StandardOutput out;
         produce(out);
         return FinishStandardOutput();
     }
-    const std::string name = ShownName(output);
     const save::Result saved = save::Replace(output, produce);
+    if (log)
+        commands::LogSave(saved, output, *log);
+    const std::string name = ShownName(output);
     switch (saved.status) {
     case save::Result::Status::Saved:
         if (!saved.warning.empty())
@@ -159,8 +131,9 @@ bool WriteOutput(const std::string& output, const std::function<void(save::Sink&
                 "; the file is unchanged");
         return false;
     case save::Result::Status::Damaged:
-        Message(name +
-                ": writing failed midway, the file may be damaged: " + ReasonText(saved.message));
+        // The message ends with the name of the copy that keeps the old
+        // bytes: nothing may follow it on the line.
+        Message(name + ": writing failed midway, the file may be damaged: " + saved.message);
         return false;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/TableEdits.h"
 #include "commands/LineList.h"
 #include "save/Save.h"
 #include "table/EntryTable.h"
@@ -38,13 +39,17 @@ EntryTable& ProcessTable();
 std::string OutputName(const std::string& output);
 
 // Writes the table to `output` ("-": standard output) as Save would, or in a
-// dry run says only what Save would refuse. Failures are told; true when
-// the table was written (or would be).
-bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log);
+// dry run says only what Save would refuse. With `from`, the table is
+// written as edits of the table given (TableEdits.h), else from nothing.
+// Failures are told; true when the table was written (or would be).
+bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun, LineList& log,
+                const EditedFrom* from = nullptr);
 
 // Writes what `produce` makes to `output` ("-": standard output), a file
 // with the care a table is saved with, made in pieces so that the whole of
-// it is never held at once. Failures are told; true when it was written.
-bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce);
+// it is never held at once. Failures are told, and logged in `log` as the
+// window's Save logs them; true when it was written.
+bool WriteOutput(const std::string& output, const std::function<void(save::Sink&)>& produce,
+                 LineList* log = nullptr);
 
 } // namespace resmerge

@@ -15,6 +15,8 @@
 #include "text/TableEncoding.h"
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace resmerge {
 
@@ -43,6 +45,8 @@ public:
             Added(key);
             break;
         case Fate::AlreadyPresent:
+            if (!IsNew(key))
+                lastHeld_ = key;
             // A key the source repeats was met at its first record.
             if (inSource_[static_cast<std::size_t>(slot)])
                 break;
@@ -60,9 +64,10 @@ public:
         case Fate::NoRoom:
             // Dropping the obsolete keys may make room: such records wait
             // until the table knows what it keeps.
-            if (options_.dropObsolete)
+            if (options_.dropObsolete) {
+                after_.emplace(key, lastHeld_); // where it goes if it finds room
                 waiting_.push_back({key, value});
-            else
+            } else
                 ++tally_.noRoom;
             break;
         case Fate::NoKey:
@@ -87,20 +92,59 @@ public:
     }
 
     bool HasWaiting() const { return !waiting_.empty(); }
+
+    // The slots of the updated table in the order that places each key the
+    // source added after the key the table held before it in the source, or
+    // first where none did: where the source has it.
+    std::vector<int> Order(const EntryTable& table) const {
+        // The keys the source added, by the key they go after; and the
+        // last record of each such key, which they follow.
+        std::unordered_map<std::string_view, std::vector<int>> added;
+        std::unordered_map<std::string_view, int> lastOf;
+        for (int slot = 0; slot < table.EntryCount(); ++slot)
+            if (const auto it = after_.find(table.Keys()[slot]); it != after_.end())
+                added[it->second].push_back(slot);
+        for (int slot = 0; slot < table.EntryCount(); ++slot)
+            if (added.contains(table.Keys()[slot]))
+                lastOf[table.Keys()[slot]] = slot;
+        std::vector<int> order;
+        order.reserve(static_cast<std::size_t>(table.EntryCount()));
+        const auto addAfter = [&](std::string_view key) {
+            if (const auto it = added.find(key); it != added.end())
+                order.insert(order.end(), it->second.begin(), it->second.end());
+        };
+        addAfter("");
+        for (int slot = 0; slot < table.EntryCount(); ++slot) {
+            const std::string& key = table.Keys()[slot];
+            if (IsNew(key))
+                continue;
+            order.push_back(slot);
+            if (const auto last = lastOf.find(key); last != lastOf.end() && last->second == slot)
+                addAfter(key);
+        }
+        return order;
+    }
+
     bool InSource(int firstSlot) const { return inSource_[static_cast<std::size_t>(firstSlot)]; }
     bool Changed(int firstSlot) const { return changed_[static_cast<std::size_t>(firstSlot)]; }
     const std::vector<std::pair<int, std::string>>& Resets() const { return resets_; }
 
 private:
     void Added(const std::string& key) {
+        after_.emplace(key, lastHeld_);
         ++tally_.added;
         if (options_.verbosity == Verbosity::Verbose)
             Err().Line("+ " + Shown(key));
     }
 
+    bool IsNew(const std::string& key) const { return after_.contains(key); }
+
     const Options& options_;
     const catalog::KeyedTable& previous_;
     Tally& tally_;
+    // Each key the source added, and the key held before it ("" for none).
+    std::unordered_map<std::string, std::string> after_;
+    std::string lastHeld_;
     std::vector<bool> inSource_;
     std::vector<bool> changed_;
     std::vector<std::pair<int, std::string>> resets_;
@@ -165,6 +209,15 @@ int Update(const Options& options) {
     if (!ReadWhole(tableRead, tableName, notWritten))
         return ExitFailed;
     const int tableEntries = table.EntryCount();
+    // The table's bytes, which the update edits rather than rewrites.
+    EditedFrom edited;
+    {
+        std::string error;
+        if (!merge3::ReadTableFile(inputs[0].path, edited.text, error)) {
+            Message(ShownName(tableName) + ": cannot read: " + error + notWritten);
+            return ExitFailed;
+        }
+    }
     SourceWatch source(options, previous, tally);
     GivenFileName sourceFile(inputs[1].path);
     const commands::Outcome sourceRead =
@@ -228,9 +281,10 @@ int Update(const Options& options) {
         if (!options.allowFull)
             return ExitFailed;
     }
+    const EntryTable& updated = kept ? *kept : table;
+    edited.order = source.Order(updated);
     LogLines log(options.verbosity != Verbosity::Quiet, true);
-    return WriteTable(kept ? *kept : table, options.output, options.dryRun, log) ? ExitOk
-                                                                                 : ExitFailed;
+    return WriteTable(updated, options.output, options.dryRun, log, &edited) ? ExitOk : ExitFailed;
 }
 
 } // namespace resmerge

@@ -154,6 +154,28 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
     return FinishRead(fill, reader, droppedForRoom, log, std::move(outcome));
 }
 
+void LogSave(const save::Result& saved, const std::string& name, LineList& log) {
+    switch (saved.status) {
+    case save::Result::Status::NotOpened:
+        log.AddFileLine("Cannot open output file: " + name, saved.message);
+        break;
+    case save::Result::Status::Failed:
+    case save::Result::Status::Damaged:
+        // Only a write into the file itself, failing after the old bytes
+        // began to be overwritten, can leave it other than it was.
+        log.AddFileLine("Not saved, " + saved.message +
+                        (saved.status == save::Result::Status::Damaged
+                             ? "; the file may be damaged: "
+                             : "; the file on disk is unchanged: ") +
+                        name);
+        break;
+    case save::Result::Status::Saved:
+        if (!saved.warning.empty())
+            log.AddFileLine("Saved, with a warning: " + saved.warning + ": " + name);
+        break;
+    }
+}
+
 Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog) {
     Outcome outcome;
     if (!saveDialog.Execute()) {
@@ -178,25 +200,17 @@ Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog)
             writer.WriteRecord(key, value);
         });
     });
-    if (saved.status == save::Result::Status::NotOpened) {
-        log.AddFileLine("Cannot open output file: " + name, saved.message);
+    LogSave(saved, name, log);
+    if (saved.status == save::Result::Status::NotOpened)
         return CannotOpen(std::move(outcome), saved.message);
-    }
     if (!saved.ok()) {
-        // Only a write into the file itself, failing after the old bytes
-        // began to be overwritten, can leave it other than it was.
-        const bool damaged = saved.status == save::Result::Status::Damaged;
-        log.AddFileLine(
-            "Not saved, " + saved.message +
-            (damaged ? "; the file may be damaged: " : "; the file on disk is unchanged: ") + name);
-        outcome.status = damaged ? Outcome::Status::Damaged : Outcome::Status::WriteFailed;
+        outcome.status = saved.status == save::Result::Status::Damaged
+                             ? Outcome::Status::Damaged
+                             : Outcome::Status::WriteFailed;
         outcome.reason = saved.message;
         return outcome;
     }
-    if (!saved.warning.empty()) {
-        log.AddFileLine("Saved, with a warning: " + saved.warning + ": " + name);
-        outcome.warning = saved.warning;
-    }
+    outcome.warning = saved.warning;
     for (const std::string& line : check.warnings)
         log.AddItem(line);
     return outcome;

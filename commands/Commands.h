@@ -2,6 +2,7 @@
 
 #include "commands/FileNamePrompt.h"
 #include "commands/LineList.h"
+#include "save/Save.h"
 #include "table/EntryTable.h"
 #include "text/Utf8.h"
 
@@ -74,5 +75,9 @@ Outcome LoadAndMerge(EntryTable& table, LineList& keys, LineList& log, FileNameP
                      RecordObserver* observer = nullptr);
 
 Outcome Save(const EntryTable& table, LineList& log, FileNamePrompt& saveDialog);
+
+// The log's words for how a save of the file `name` went, for the window's
+// Save and every command that saves a table its own way.
+void LogSave(const save::Result& saved, const std::string& name, LineList& log);
 
 } // namespace commands

@@ -233,8 +233,9 @@ TEST_F(CheckSource, StatusGithubAnnotatesMissingAndObsoleteKeys) {
     File("fr.txt", "A#x#\r\nC#c#\r\n");
     const Result r = Run({"status", "--format", "github", "--source", "en.txt", "fr.txt"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "::notice file=fr.txt,line=2,title=obsolete::obsolete: C\n"
-                     "::warning file=en.txt,line=2,title=missing::missing in fr.txt: B\n"
+    // B follows A in the source, so it is told after A's place in the table.
+    EXPECT_EQ(r.out, "::warning file=en.txt,line=2,title=missing::missing in fr.txt: B\n"
+                     "::notice file=fr.txt,line=2,title=obsolete::obsolete: C\n"
                      "::notice file=fr.txt,title=status::fr.txt: 1 translated message, 0 "
                      "untranslated messages, 1 missing message, 1 obsolete message.\n");
     const Result failing =

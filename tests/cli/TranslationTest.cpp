@@ -49,8 +49,8 @@ TEST_F(Translation, Status_CountsEachTableAndListsEachKeyWhereItStands) {
         {{"status", "--source", "en.txt", "fr.txt", "de.txt"}, 0, frLine + deLine},
         {{"status", "-v", "--source", "en.txt", "fr.txt"},
          0,
-         "fr.txt:1: translated: HELLO\nfr.txt:2: untranslated: BYE\nfr.txt:3: obsolete: OLD\n"
-         "fr.txt:4: translated: YES\nen.txt:3: missing in fr.txt: NEW\n" +
+         "fr.txt:1: translated: HELLO\nfr.txt:2: untranslated: BYE\nen.txt:3: missing in fr.txt: "
+         "NEW\nfr.txt:3: obsolete: OLD\nfr.txt:4: translated: YES\n" +
              frLine},
         {{"status", "--fail-on-missing", "--source", "en.txt", "de.txt"}, 0, deLine},
         {{"status", "--fail-on-missing", "--source", "en.txt", "de.txt", "fr.txt"},
@@ -107,22 +107,25 @@ TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) 
         std::string source = "en.txt";
         int status = 0;
     };
-    const std::string kept =
-        "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n";
-    const std::string added = "NEW#New#\r\nLAST#Last\r\nline#\r\n";
+    // The keys the source gained come in where it has them: NEW after BYE,
+    // LAST after YES (after the table's last record of it).
+    const auto updated = [](const std::string& hello, bool old) {
+        return "HELLO#" + hello + "#\r\nBYE#Goodbye#\r\nNEW#New#\r\n" +
+               (old ? "OLD#Vieux#\r\n" : "") + "YES#Oui#\r\nYES#Si#\r\nLAST#Last\r\nline#\r\n";
+    };
     const std::vector<Case> cases = {
         {{},
-         kept + added,
+         updated("Bonjour", true),
          {"fr.txt:3: obsolete: OLD\n", ": 2 new, 0 changed, 1 obsolete, 4 unchanged"}},
         {{"--drop-obsolete"},
-         "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nYES#Oui#\r\nYES#Si#\r\n" + added,
+         updated("Bonjour", false),
          {"fr.txt:3: obsolete, left out: OLD\n", "2 new, 0 changed, 1 obsolete, 4 unchanged"}},
         {{"--previous-source", "old.txt"},
-         kept + added,
+         updated("Bonjour", true),
          {"en.txt:1: source changed: HELLO\nen.txt:2: source changed: BYE\n",
           "2 new, 2 changed, 1 obsolete, 2 unchanged"}},
         {{"--previous-source", "old.txt", "--reset-changed"},
-         "HELLO#Hello#\r\nBYE#Goodbye#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n" + added,
+         updated("Hello", true),
          {"2 new, 2 changed, 1 obsolete, 2 unchanged"}},
         {{"--drop-obsolete"},
          Records("KEY", 0, 9'950),
@@ -169,7 +172,8 @@ TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) 
 TEST_F(Translation, Update_WritesLikeMerge_ToStandardOutputInADryRunOrOverTheTable) {
     File("en.txt", Source);
     File("fr.txt", French);
-    const std::string updated = French + "NEW#New#\r\n";
+    const std::string updated =
+        "HELLO#Bonjour#\r\nBYE#Goodbye#\r\nNEW#New#\r\nOLD#Vieux#\r\nYES#Oui#\r\nYES#Si#\r\n";
 
     const Result toStdout = Run({"update", "-q", "--source", "en.txt", "fr.txt", "-o", "-"});
     EXPECT_EQ(toStdout.status, 0);

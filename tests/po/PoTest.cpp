@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Po, Export_WritesAnEntryPerKeyInTheTablesOrderThenTheMissingKeys) {
+TEST_F(Po, Export_WritesAnEntryPerKeyInTheTablesOrder_AMissingKeyWhereTheSourceHasIt) {
     File("old.txt", "HELLO#Hi#\r\nBYE#Goodbye#\r\nOLD#Old#\r\n");
     File("en.txt", "HELLO#Hello#\r\nBYE#Goodbye#\r\nNEW#New \"one\"#\r\nEMPTY#Some#\r\n"
                    "ML#line one\nline two#\r\nBLANK##\r\n");
@@ -51,6 +51,11 @@ msgstr "Bonjour"
 
 msgctxt "BYE"
 msgid "Goodbye"
+msgstr ""
+
+#. new: not in the table yet
+msgctxt "NEW"
+msgid "New \"one\""
 msgstr ""
 
 #~ msgctxt "OLD"
@@ -73,11 +78,6 @@ msgstr ""
 msgctxt "BLANK"
 msgid ""
 msgstr "Vide"
-
-#. new: not in the table yet
-msgctxt "NEW"
-msgid "New \"one\""
-msgstr ""
 )");
 }
 
@@ -257,15 +257,14 @@ TEST_F(Po, Import_TakesTheSourceTextForAnEmptyMsgstrAndLeavesNewKeysUntilTransla
     EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#Bonjour#\r\nB#Bye#\r\nE##\r\nT#Deux#\r\n");
 }
 
-TEST_F(Po, Import_RefusesAValueTheTableCannotCarry_AsSaveDoes) {
+TEST_F(Po, Import_RefusesAValueTheTableCannotCarry_NamingItsLine) {
     File("fr.po", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"a#b\"\n");
     File("fr.txt", "A#old#\r\n");
     const Result r = Run({"po", "import", "fr.po", "-o", "fr.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(
-        r.err,
-        HasSubstr(
-            "fr.txt: not written: Not saved, the file format cannot store \"#\" in a value: A"));
+    EXPECT_THAT(r.err, HasSubstr("fr.po:1: the value of A holds \"#\", which ends a field of a "
+                                 "table\nresmerge: fr.po: holds what a table cannot; fr.txt was "
+                                 "not written\n"));
     EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#old#\r\n");
     File("bad.po", "msgctxt \"A\"\nmsgid \"x\nmsgstr \"y\"\n");
     const Result bad = Run({"po", "import", "bad.po", "-o", "fr.txt"});

@@ -218,8 +218,8 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
                                 std::string(version == "1.2" ? "trans-unit" : "unit") + "']/@id");
         std::erase(unitsInOrder, '\n');
         EXPECT_EQ(unitsInOrder,
-                  " id=\"HELLO\" id=\"BYE\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" id=\"AGAIN\" "
-                  "id=\"NEW\"");
+                  " id=\"HELLO\" id=\"BYE\" id=\"NEW\" id=\"OLD\" id=\"EMPTY\" id=\"DONE\" "
+                  "id=\"AGAIN\"");
         for (const Expected& e : expected) {
             const std::string unit = "//*[local-name()='" +
                                      std::string(version == "1.2" ? "trans-unit" : "unit") +
@@ -477,7 +477,7 @@ TEST_F(Xliff, Import_LeavesNewKeysUntilTranslated_AndObsoleteOnesWhenAsked) {
     r = Run({"xliff", "import", "fr.xlf", "-o", "back.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadBytes(dir / "back.txt"),
-              Record("A", "x") + Record("OLD", "o") + Record("NEW", "N!"));
+              Record("A", "x") + Record("NEW", "N!") + Record("OLD", "o"));
 }
 
 // The occurrence of `call` (strace's when=) that first holds `marker` in

@@ -1,0 +1,102 @@
+#include "cli/Importer.h"
+
+#include "catalog/FromTables.h"
+#include "cli/Escaping.h"
+#include "cli/Report.h"
+#include "cli/Streams.h"
+#include "cli/TableOutput.h"
+
+namespace resmerge {
+
+Importer::Importer(const Options& options, const std::string& file, std::size_t expectedKeys)
+    : options_(options), file_(file), table_(ProcessTable()), seen_(expectedKeys) {
+    table_.Empty();
+    fill_.emplace(table_);
+}
+
+Importer::~Importer() = default;
+
+void Importer::SetRecoding(Recode recode, std::string encoding) {
+    recode_ = std::move(recode);
+    encoding_ = std::move(encoding);
+}
+
+void Importer::Refuse(std::size_t line, const std::string& why) {
+    refusals_.push_back(Where(file_, line) + why);
+}
+
+bool Importer::InTableEncoding(std::string& text, const catalog::Message& m, const char* what) {
+    std::string lacking;
+    if (!recode_ || recode_(text, lacking))
+        return true;
+    Refuse(static_cast<std::size_t>(m.line),
+           (what == std::string_view("key") ? "the key " : "the value of ") + Shown(m.key) +
+               " holds " + (lacking.empty() ? "a letter" : lacking) + ", which " + encoding_ +
+               " lacks");
+    return false;
+}
+
+void Importer::Take(catalog::Message& m) {
+    if (m.state == catalog::State::Obsolete && options_.dropObsolete)
+        return;
+    const bool untranslated = m.state == catalog::State::Untranslated;
+    if (untranslated) {
+        // Still to translate, and the table never had it.
+        bool notInTable = false;
+        catalog::ForEachLine(
+            m.comment, [&](std::string_view line) { notInTable |= line == catalog::NotInTable; });
+        if (notInTable)
+            return;
+    }
+    const auto line = static_cast<std::size_t>(m.line);
+    // The translation, or where there is none yet, the source text.
+    std::string& value = untranslated ? m.source : m.translation;
+    if (!InTableEncoding(m.key, m, "key") || !InTableEncoding(value, m, "value"))
+        return;
+    if (const std::optional<std::string> why = catalog::WhyNotAKey(m.key)) {
+        Refuse(line, *why + ": " + Shown(m.key));
+        return;
+    }
+    if (const std::optional<std::string> why = catalog::WhyNotAValue(value)) {
+        Refuse(line, "the value of " + Shown(m.key) + " " + *why);
+        return;
+    }
+    if (const long first = seen_.Add(m.key, m.line)) {
+        Refuse(line, "the key " + Shown(m.key) + " stands twice, first at " +
+                         At(file_, static_cast<std::size_t>(first)) + ": a table holds a key once");
+        return;
+    }
+    if (refusals_.empty() && !fill_->Store(std::move(m.key), std::move(value)))
+        ++noRoom_;
+}
+
+std::string Importer::NotWritten() const {
+    return "; " + OutputName(options_.output) + " was not written";
+}
+
+int Importer::Finish() {
+    fill_->Finish();
+    fill_.reset();
+    const std::string fileName = ShownName(file_);
+    if (!refusals_.empty()) {
+        for (const std::string& line : refusals_)
+            Err().Line(line);
+        Message(fileName + ": holds what a table cannot" + NotWritten());
+        return ExitFailed;
+    }
+    if (noRoom_ > 0) {
+        Message(fileName + ": " + TableFull(noRoom_) + (options_.allowFull ? "" : NotWritten()));
+        if (!options_.allowFull)
+            return ExitFailed;
+    }
+    // A table that is there already is edited: its comments, blank lines
+    // and line ends stay, and only the values that changed do.
+    EditedFrom given;
+    const bool edit = ReadEditableOutput(options_.output, given);
+    LogLines log(options_.verbosity != Verbosity::Quiet, true);
+    return WriteTable(table_, options_.output, options_.dryRun, log, edit ? &given : nullptr)
+               ? ExitOk
+               : ExitFailed;
+}
+
+} // namespace resmerge

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "merge3/TableText.h"
+#include "table/EntryTable.h"
+
+#include <string>
+#include <vector>
+
+// A table a command made from one it was given, written as edits of the
+// given table's bytes, so that its comments, blank lines and line ends stay
+// and a review of the change shows only what changed.
+namespace resmerge {
+
+struct EditedFrom {
+    merge3::TableText text;
+    // The slots of the new table in the order that places the records the
+    // given one lacks: each goes after the record before it here. Empty:
+    // the slots' own order.
+    std::vector<int> order;
+};
+
+// The bytes of `from` edited to hold the records of `table`: the n-th
+// record of a key to the n-th record of that key in the given table, a
+// changed value replaced, a record the table no longer holds deleted with
+// its line, and a new one on a line of its own in the given table's line
+// ends.
+std::string EditedBytes(const EditedFrom& from, const EntryTable& table);
+
+// The given table, when `output` is a table that can be edited: an
+// existing regular file that reads as a table. Otherwise nothing, and the
+// output is written from nothing.
+bool ReadEditableOutput(const std::string& output, EditedFrom& from);
+
+} // namespace resmerge
