@@ -31,7 +31,10 @@ constexpr std::array CommandTable = {
             "Loads BASE, adds from each MORE in order every record whose key the table "
             "lacks (the first record of a key wins, at most 10000 entries) and saves the "
             "table to OUT, which may be BASE itself. OUT is replaced only when every input "
-            "was read whole and, unless --allow-full, every record found room.\n\n"
+            "was read whole and, unless --allow-full, every record found room. OUT is "
+            "written as Save writes a table, record after record; with --keep-layout it is "
+            "BASE's bytes edited instead: its comments, blank lines and line ends stay, and "
+            "the keys added follow its last record.\n\n"
             "A record whose key the table holds with another value is a conflict, told on "
             "standard error as FILE:LINE: conflict: KEY keeps the value from FILE:LINE, "
             "followed by a line of counts for each MORE.",
@@ -115,10 +118,11 @@ constexpr std::array CommandTable = {
         .summary = "Bring TABLE up to the source table SRC: keep its records, add the keys it "
                    "lacks with the source's value, report changed and obsolete keys.",
         .description =
-            "Keeps every record of TABLE as it is and in its order, then adds every key of "
-            "SRC that TABLE lacks, with the source's value, in the order of SRC (the first "
-            "record of a key wins), and saves to OUT, which may be TABLE itself, as merge "
-            "does.\n\n"
+            "Keeps every record of TABLE as it is and in its order, adds every key of SRC "
+            "that TABLE lacks, with the source's value (the first record of a key wins), "
+            "and saves to OUT, which may be TABLE itself, as merge does. TABLE is edited, "
+            "not rewritten: its comments, blank lines and line ends stay, and each key "
+            "added goes after the key before it in SRC, on a line of its own.\n\n"
             "A key of TABLE that SRC no longer has is obsolete: it stays unless "
             "--drop-obsolete, and is told as FILE:LINE: obsolete: KEY. With "
             "--previous-source, a key whose source value differs between OLD and SRC is "
@@ -139,8 +143,9 @@ constexpr std::array CommandTable = {
         .description =
             "Writes one PO entry per key of TABLE in its order, the key as msgctxt, the "
             "value in SRC as msgid and the value in TABLE as msgstr (empty when it equals "
-            "the source's, so that PO editors show it to do); then the keys of SRC that "
-            "TABLE lacks, untranslated. Keys SRC lacks become obsolete entries (#~). With "
+            "the source's, so that PO editors show it to do); each key of SRC that TABLE "
+            "lacks comes untranslated after the key before it in SRC. Keys SRC lacks become "
+            "obsolete entries (#~). With "
             "--previous-source, an entry whose source text changed is marked fuzzy, its "
             "old text given as #| msgid. The comment lines above a record become its "
             "entry's #. comments, for the translator.\n\n"
@@ -167,7 +172,13 @@ constexpr std::array CommandTable = {
             "its msgstr the value, and an empty msgstr gives the source text (msgid), unless "
             "the entry is marked empty on purpose. Entries for keys the table lacked are "
             "taken only once translated; obsolete entries are taken unless --drop-obsolete. "
-            "The table is saved as merge saves.",
+            "A key or value the table cannot hold (empty, \"#\", a leading blank or \"/\", "
+            "a CR, a character the encoding lacks) and a key twice are refused as "
+            "FILE:LINE:, and then nothing is written.\n\n"
+            "Where TABLE is a table already, it is edited, not rewritten: only the values "
+            "that changed change, a key it lacks goes after the key before it in FILE.po, "
+            "and its comments, blank lines and line ends stay. Otherwise the table is saved "
+            "as merge saves.",
         .examples = "resmerge po import fr.po -o fr.txt\n"
                     "resmerge po import --drop-obsolete fr.po -o fr.txt\n",
         .run = PoImport,
@@ -180,8 +191,9 @@ constexpr std::array CommandTable = {
         .summary = "Write TABLE as an XLIFF file (2.0, or 1.2) for translation tools: a unit "
                    "per key, the source text and the translation.",
         .description =
-            "Writes one XLIFF unit per key of TABLE in its order, then one per key of SRC "
-            "that TABLE lacks (marked new: not in the table yet). The key is the unit's id "
+            "Writes one XLIFF unit per key of TABLE in its order, and one per key of SRC "
+            "that TABLE lacks (marked new: not in the table yet) after the key before it "
+            "in SRC. The key is the unit's id "
             "(and its name; in 1.2 its resname), the value in SRC its source, the value in "
             "TABLE its target. A value that equals the source's is untranslated (1.2: "
             "state needs-translation, 2.0: initial, no target); with --previous-source, one "
@@ -219,7 +231,9 @@ constexpr std::array CommandTable = {
             "A file of another version or namespace, with a DTD or malformed is refused; "
             "so are, as FILE:LINE:, a key or value the table cannot hold (empty, \"#\", a "
             "leading blank or \"/\", a CR, a character the encoding lacks) and a key or id "
-            "twice. Then nothing is written. The table is saved as merge saves.",
+            "twice. Then nothing is written.\n\n"
+            "Where TABLE is a table already, it is edited, not rewritten, as po import "
+            "edits it. Otherwise the table is saved as merge saves.",
         .examples = "resmerge xliff import fr.xlf -o fr.txt\n"
                     "resmerge xliff import --encoding CP1251 ru.xlf -o ru.txt\n",
         .run = XliffImport,
@@ -390,6 +404,10 @@ constexpr std::array OptionTable = {
                &Options::encoding},
     OptionInfo{'n', "dry-run", "", "merge|update|po export|po import|xliff export|xliff import",
                "Read and report everything, write nothing.", nullptr, &Options::dryRun},
+    OptionInfo{'\0', "keep-layout", "", "merge",
+               "Write OUT as BASE's bytes edited: its comments, blank lines and line ends "
+               "stay.",
+               nullptr, &Options::keepLayout},
     OptionInfo{'\0', "allow-full", "", "merge|update|po import|xliff import",
                "Write what fits when records find no room in the table; those left out "
                "are still counted.",

@@ -168,7 +168,18 @@ int Merge(const Options& options) {
     for (const FileState& f : files)
         conflicts += f.conflicting;
 
-    if (!WriteTable(*table, options.output, options.dryRun, log))
+    // BASE's own bytes, edited, where asked: the window's Save writes its
+    // records only.
+    EditedFrom base;
+    if (options.keepLayout) {
+        std::string error;
+        if (!merge3::ReadTableFile(files[0].input.path, base.text, error)) {
+            Message(ShownName(inputs[0]) + ": cannot read: " + error + notWritten);
+            return ExitFailed;
+        }
+    }
+    if (!WriteTable(*table, options.output, options.dryRun, log,
+                    options.keepLayout ? &base : nullptr))
         return ExitFailed;
     if (options.failOnConflict && conflicts > 0) {
         Message(Plural(conflicts, "conflict", "conflicts") + " and --fail-on-conflict" +

@@ -26,6 +26,7 @@ struct Options {
     bool allowFull = false;
     bool failOnConflict = false;
     bool log = false;
+    bool keepLayout = false; // merge: OUT is BASE's bytes edited
     bool json = false;
     std::string format; // --format; empty: text, or github under GitHub Actions
     std::string checks; // --checks; empty: the default checks

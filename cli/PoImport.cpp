@@ -85,7 +85,7 @@ int PoImport(const Options& options) {
             [recoding](std::string& text, std::string& lacking) {
                 return (*recoding)(text, lacking);
             },
-            named->GettextName());
+            given->Name());
     }
     po::Problem problem;
     const bool read =

@@ -99,3 +99,81 @@ TEST(EditInPlace, ImportOfATranslationBack_ChangesOnlyTheValuesThatChanged) {
 }
 
 } // namespace
+
+namespace {
+
+// One table of awkward translations, each given in turn through both
+// formats: each is refused or taken alike, with the same words.
+TEST(EditInPlace, PoAndXliffImportsAgreeOnEveryAwkwardValue) {
+    Repository repo;
+    repo.Commit("en.txt", "A#Hello#\r\nB#Bye#\r\n", "English");
+    repo.Commit("fr.txt", "A#Bonjour#\r\nB#@@B@@#\r\n", "French");
+    for (const std::string format : {"po", "xliff"})
+        ASSERT_EQ(
+            repo.Resmerge({format, "export", "--source", "en.txt", "fr.txt", "-o", "fr." + format})
+                .status,
+            0);
+    const std::string po = repo.Read("fr.po"), xliff = repo.Read("fr.xliff");
+    const struct {
+        const char* name;
+        std::string inPo, inXliff; // the translation as each format writes it
+        int status;                // refused (1) or taken (0)
+    } cases[] = {
+        {"a leading blank", " lead", " lead", 1},
+        {"a leading tab", "\\tlead", "&#9;lead", 1},
+        {"a leading line break", "\\nlead", "&#10;lead", 1},
+        {"a CR", "a\\rb", "a&#13;b", 1},
+        {"a \"#\"", "a#b", "a#b", 1},
+        {"a letter the code page lacks", "\xe4\xb8\x80", "\xe4\xb8\x80", 1},
+        {"a trailing blank", "end ", "end ", 0},
+        {"two lines", "one\\ntwo", "one&#10;two", 0},
+        {"a letter the code page has", "caf\xc3\xa9", "caf\xc3\xa9", 0},
+    };
+    // What a run says, without the FILE:LINE of the format it read.
+    const auto said = [](std::string err) {
+        err = std::regex_replace(err, std::regex("fr\\.(po|xliff)(:[0-9]+)?: "), "FILE: ");
+        return err;
+    };
+    for (const auto& c : cases) {
+        std::string results[2], findings[2];
+        int statuses[2] = {};
+        for (int f = 0; f < 2; ++f) {
+            const std::string format = f == 0 ? "po" : "xliff";
+            std::string text = f == 0 ? po : xliff;
+            const std::size_t at = text.find("@@B@@");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 5, f == 0 ? c.inPo : c.inXliff);
+            resmerge_test::WriteBytes(repo.Path() / ("in." + format), text);
+            std::filesystem::remove(repo.Path() / "out.txt");
+            // Into a table in a code page: the texts are UTF-8 in both files.
+            const ProcessResult r = repo.Resmerge(
+                {format, "import", "--encoding", "windows-1252", "in." + format, "-o", "out.txt"});
+            statuses[f] = r.status;
+            findings[f] = said(std::regex_replace(r.err, std::regex("in\\."), "fr."));
+            results[f] = r.status == 0 ? repo.Read("out.txt") : "";
+        }
+        EXPECT_EQ(statuses[0], c.status) << c.name << ": " << findings[0];
+        EXPECT_EQ(statuses[1], c.status) << c.name << ": " << findings[1];
+        EXPECT_EQ(findings[0], findings[1]) << c.name;
+        EXPECT_EQ(results[0], results[1]) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditInPlace, MergeKeepsBasesLayoutOnlyWhenAsked) {
+    Repository repo;
+    const std::string base = "/ menu\n\nOPEN#Ouvrir#\nSAVE#Enregistrer#   / short\n";
+    repo.Commit("base.txt", base, "base");
+    resmerge_test::WriteBytes(repo.Path() / "more.txt", "SAVE#Sauver#\r\nQUIT#Quitter#\r\n");
+    ProcessResult r = repo.Resmerge({"merge", "--keep-layout", "base.txt", "more.txt", "-o", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, base + "QUIT#Quitter#\n");
+    r = repo.Resmerge({"merge", "base.txt", "more.txt", "-o", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "OPEN#Ouvrir#\r\nSAVE#Enregistrer#\r\nQUIT#Quitter#\r\n");
+}
+
+} // namespace

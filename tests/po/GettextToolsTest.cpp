@@ -126,7 +126,7 @@ TEST_F(PoTools, ImportWithEncoding_WritesTheTableInThatCodePage_RefusingALetterI
          "A#\x95\x5C#\r\n"},
         {po("UTF-8", "msgctxt \"A\"\nmsgid \"x\"\nmsgstr \"ok\"\n\n"
                      "msgctxt \"B\"\nmsgid \"x\"\nmsgstr \"\xE2\x82\xAC \xE4\xB8\x80\"\n"),
-         "CP1251", 1, "in.po:8: the value of B holds U+4E00, which CP1251 lacks"},
+         "CP1251", 1, "in.po:8: the value of B holds U+4E00, which Windows-1251 lacks"},
     };
     for (const Case& c : cases) {
         File("in.po", c.po);
