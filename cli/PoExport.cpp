@@ -3,8 +3,8 @@
 // msgid and the translation the msgstr; what po import needs to give the
 // table back unchanged goes into comments gettext's tools keep.
 
-#include "catalog/FromTables.h"
 #include "cli/Escaping.h"
+#include "cli/Exporter.h"
 #include "cli/Input.h"
 #include "cli/Language.h"
 #include "cli/Options.h"
@@ -12,14 +12,15 @@
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "po/Writer.h"
-#include "save/Save.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace resmerge {
 
@@ -69,56 +70,91 @@ po::Header HeaderOf(const Options& options, const std::string& date) {
     return header;
 }
 
-// What cannot go into the PO file, or would not come back from it, each on
-// a line of its own naming where it stands. A text is looked at first and a
-// line made only for what is refused: most tables have nothing to refuse.
-class Refusals {
+// What cannot go into the PO file, or would not come back from it, and the
+// PO file itself. A text is looked at first and a finding made only for
+// what is refused: most tables have nothing to refuse.
+class PoWriter final : public FormatWriter {
 public:
-    // `strayBytesKept`: the tables are UTF-8 by the rule the window reads
-    // them with, which keeps the few bytes that are not as they are.
-    Refusals(const Charset& charset, bool strayBytesKept)
-        : charset_(charset), strayBytesKept_(strayBytesKept) {}
+    PoWriter(const Options& options, std::string date, const ExportTables& t)
+        : options_(options), date_(std::move(date)), t_(t), charset_(Charset::Of(t.encoding)),
+          // The tables are UTF-8 by the rule the window reads them with,
+          // which keeps the few bytes that are not as they are.
+          strayBytesKept_(charset_.IsUtf8() && t.read.IsUtf8()),
+          warn_(options.verbosity != Verbosity::Quiet) {}
 
-    void Check(std::string_view text, const catalog::KeyedTable& file, std::string_view key,
-               bool isKey) {
+    std::string Name() const override { return "a PO file"; }
+
+    // Where every table is valid UTF-8 and so is the file, only NUL and 0x04
+    // could be refused: looked for in each table's text at once, the
+    // entries need a look of their own only when one holds such a byte.
+    bool MayRefuse(const ExportTables& t) const override {
+        const auto noStops = [](const catalog::KeyedTable& table) {
+            const std::string_view text = table.Text();
+            return text.find('\0') == std::string_view::npos &&
+                   text.find('\x04') == std::string_view::npos;
+        };
+        const bool checkedOnRead = charset_.IsUtf8() && t.table.utf8.Valid() &&
+                                   t.source.utf8.Valid() && t.previous.utf8.Valid();
+        return !checkedOnRead || !noStops(t.table) || !noStops(t.source) || !noStops(t.previous);
+    }
+
+    std::vector<Finding> Check(const catalog::Message& m, const catalog::Origin& origin) override {
+        using catalog::State;
+        std::vector<Finding> found;
+        Look(m.key, Field::Key, found);
+        // An untranslated value is the source's text, looked at below.
+        if (origin.file == &t_.table && m.state != State::Untranslated)
+            Look(origin.record->value, Field::Translation, found);
+        if (m.state != State::Obsolete || t_.previous.Find(m.key) != nullptr)
+            Look(m.source, Field::Source, found);
+        if (m.hasPrevious)
+            Look(m.previousSource, Field::PreviousSource, found);
+        return found;
+    }
+
+    void Begin(std::string& out) override {
+        po::AppendHeader(out, HeaderOf(options_, date_), charset_);
+    }
+
+    std::optional<std::string> Append(std::string& out, const catalog::Message& m) override {
+        using catalog::State;
+        po::AppendMessage(out, m, charset_);
+        const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
+        if (warn_ && translated && !m.translation.empty() && !m.source.empty() &&
+            m.source.ends_with('\n') != m.translation.ends_with('\n'))
+            return Shown(m.key) + ": the source text and the value differ in a trailing line "
+                                  "break, which msgfmt rejects";
+        return std::nullopt;
+    }
+
+    void End(std::string&) override {}
+
+private:
+    void Look(std::string_view text, Field field, std::vector<Finding>& found) const {
         bool strayBytes = false;
         const std::optional<std::string> why =
             po::Unwritable(text, charset_, strayBytesKept_ ? &strayBytes : nullptr);
-        if (!why && !strayBytes)
-            return;
-        const std::string at = Where(file.given, static_cast<std::size_t>(file.Find(key)->line));
-        const std::string what = isKey ? "the key " + Shown(key) : "the value of " + Shown(key);
         if (why)
-            Add(at + what + " holds " + *why);
-        else
-            warnings_.push_back(at + "warning: " + what +
-                                " holds bytes that are not UTF-8, written as escapes: msgfmt "
-                                "takes them, but msgcat, msgmerge and the other tools that "
-                                "rewrite a PO file drop them");
+            found.push_back({field, "holds " + *why});
+        else if (strayBytes)
+            found.push_back({field,
+                             "holds bytes that are not UTF-8, written as escapes: msgfmt "
+                             "takes them, but msgcat, msgmerge and the other tools that "
+                             "rewrite a PO file drop them",
+                             true});
     }
-    void Add(std::string line) { lines_.push_back(std::move(line)); }
-    const std::vector<std::string>& Lines() const { return lines_; }
-    const std::vector<std::string>& Warnings() const { return warnings_; }
 
-private:
-    const Charset& charset_;
-    bool strayBytesKept_;
-    std::vector<std::string> lines_;
-    std::vector<std::string> warnings_;
-};
-
-// A dry run's output: nothing.
-class Nowhere final : public save::Sink {
-public:
-    void Write(std::string_view) override {}
+    const Options& options_;
+    const std::string date_;
+    const ExportTables& t_;
+    const Charset charset_;
+    const bool strayBytesKept_;
+    const bool warn_;
 };
 
 } // namespace
 
 int PoExport(const Options& options) {
-    std::optional<text::TableEncoding> named;
-    if (!EncodingOption(options.encoding, named))
-        return ExitUsage;
     const std::optional<std::string> date = HeaderDate();
     if (!date) {
         Message("SOURCE_DATE_EPOCH is '" + Shown(std::getenv("SOURCE_DATE_EPOCH")) +
@@ -126,88 +162,9 @@ int PoExport(const Options& options) {
                 OutputName(options.output) + " was not written");
         return ExitFailed;
     }
-    catalog::KeyedTable source, previous, table;
-    if (!ReadKeyed(options.source, source) ||
-        (!options.previousSource.empty() && !ReadKeyed(options.previousSource, previous)) ||
-        !ReadKeyed(options.operands[0], table))
-        return ExitFailed;
-    // Where one of them is not UTF-8, none of them is taken for UTF-8: an
-    // ASCII table beside a legacy source is in the source's code page.
-    const text::TableEncoding encoding =
-        text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8});
-    const Charset charset = Charset::Of(named.value_or(encoding));
-
-    Refusals refusals(charset, charset.IsUtf8() && encoding.IsUtf8());
-    for (std::string& line : KeysTwice(table, "a PO file"))
-        refusals.Add(std::move(line));
-    // Where every table is valid UTF-8 and so is the file, only NUL and 0x04
-    // could be refused: looked for in each table's text at once, the entries
-    // need a look of their own only when one holds such a byte.
-    const bool checkedOnRead =
-        charset.IsUtf8() && table.utf8.Valid() && source.utf8.Valid() && previous.utf8.Valid();
-    const auto noStops = [](const catalog::KeyedTable& t) {
-        const std::string_view text = t.Text();
-        return text.find('\0') == std::string_view::npos &&
-               text.find('\x04') == std::string_view::npos;
-    };
-    if (!checkedOnRead || !noStops(table) || !noStops(source) || !noStops(previous))
-        catalog::ForEachMessage(table, source, previous,
-                                [&](const catalog::Message& m, const catalog::Origin& origin) {
-                                    using catalog::State;
-                                    refusals.Check(m.key, *origin.file, m.key, true);
-                                    // An untranslated value is the source's text, looked at below.
-                                    if (origin.file == &table && m.state != State::Untranslated)
-                                        refusals.Check(origin.record->value, table, m.key, false);
-                                    if (m.state != State::Obsolete)
-                                        refusals.Check(m.source, source, m.key, false);
-                                    else if (previous.Find(m.key) != nullptr)
-                                        refusals.Check(m.source, previous, m.key, false);
-                                    if (m.hasPrevious)
-                                        refusals.Check(m.previousSource, previous, m.key, false);
-                                });
-    if (!refusals.Lines().empty()) {
-        for (const std::string& line : refusals.Lines())
-            Err().Line(line);
-        Message(OutputName(options.output) +
-                (options.dryRun ? ": would not be written" : ": not written") +
-                ": the table holds what a PO file cannot carry");
-        return ExitFailed;
-    }
-    if (options.verbosity != Verbosity::Quiet)
-        for (const std::string& line : refusals.Warnings())
-            Err().Line(line);
-
-    // Written in pieces, so that the whole file is never held at once: a
-    // buffer of its size touched page by page costs more than the writes.
-    const bool warn = options.verbosity != Verbosity::Quiet;
-    const auto produce = [&](save::Sink& po) {
-        std::string out;
-        out.reserve(80 * 1024);
-        po::AppendHeader(out, HeaderOf(options, *date), charset);
-        catalog::ForEachMessage(
-            table, source, previous, [&](const catalog::Message& m, const catalog::Origin&) {
-                using catalog::State;
-                po::AppendMessage(out, m, charset);
-                if (out.size() >= 64 * 1024) {
-                    po.Write(out);
-                    out.clear();
-                }
-                const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
-                if (warn && translated && !m.translation.empty() && !m.source.empty() &&
-                    m.source.ends_with('\n') != m.translation.ends_with('\n'))
-                    Err().Line(Where(table.given, static_cast<std::size_t>(m.line)) +
-                               "warning: " + Shown(m.key) +
-                               ": the source text and the value differ in a trailing line "
-                               "break, which msgfmt rejects");
-            });
-        po.Write(out);
-    };
-    if (options.dryRun) {
-        Nowhere nowhere;
-        produce(nowhere);
-        return ExitOk;
-    }
-    return WriteOutput(options.output, produce) ? ExitOk : ExitFailed;
+    return Export(options, [&](const ExportTables& t) {
+        return std::make_unique<PoWriter>(options, *date, t);
+    });
 }
 
 } // namespace resmerge

@@ -4,8 +4,8 @@
 // table's value its target where it is translated; what xliff import needs
 // to give the table back unchanged goes into notes those tools keep.
 
-#include "catalog/FromTables.h"
 #include "cli/Escaping.h"
+#include "cli/Exporter.h"
 #include "cli/Input.h"
 #include "cli/Language.h"
 #include "cli/Options.h"
@@ -16,6 +16,8 @@
 #include "xliff/Writer.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace resmerge {
@@ -25,37 +27,6 @@ namespace {
 using catalog::KeyedTable;
 using catalog::Origin;
 using catalog::State;
-using Field = xliff::Writer::Field;
-
-// The file and line that hold the refused field of a message.
-std::string WhereField(Field field, const catalog::Message& m, const Origin& origin,
-                       const KeyedTable& source, const KeyedTable& previous) {
-    const KeyedTable* file = origin.file;
-    const catalog::KeyedRecord* record = origin.record;
-    if (field == Field::PreviousSource ||
-        (field == Field::Source && m.state == State::Obsolete && previous.Find(m.key))) {
-        file = &previous;
-        record = previous.Find(m.key);
-    } else if (field == Field::Source && source.Find(m.key)) {
-        file = &source;
-        record = source.Find(m.key);
-    }
-    return Where(file->given, static_cast<std::size_t>(record->line));
-}
-
-std::string FieldName(Field field, const catalog::Message& m) {
-    switch (field) {
-    case Field::Key:
-        return "the key " + Shown(m.key);
-    case Field::Source:
-        return "the source text of " + Shown(m.key);
-    case Field::PreviousSource:
-        return "the previous source text of " + Shown(m.key);
-    case Field::Translation:
-        return "the value of " + Shown(m.key);
-    }
-    return {};
-}
 
 // The language tag of --language or of a table's name; empty when neither
 // gives one.
@@ -86,6 +57,52 @@ private:
     long position_ = 0;
 };
 
+class XliffWriter final : public FormatWriter {
+public:
+    XliffWriter(xliff::Version version, const Options& options, const ExportTables& t)
+        : text_(t.encoding), writer_(version, text_), ids_(writer_, t.table, t.source) {
+        const std::string& tableName = options.operands[0];
+        header_.original = std::filesystem::path(tableName).filename().string();
+        header_.sourceLanguage = LanguageFor({}, options.source);
+        header_.targetLanguage = LanguageFor(options.language, tableName);
+    }
+
+    std::string Name() const override { return "an XLIFF file"; }
+
+    std::vector<Finding> Check(const catalog::Message& m, const Origin&) override {
+        const auto refusal = writer_.Refuse(m);
+        if (!refusal)
+            return {};
+        return {{FieldOf(refusal->field), refusal->reason}};
+    }
+    void Begin(std::string& out) override { writer_.Begin(out, header_); }
+    std::optional<std::string> Append(std::string& out, const catalog::Message& m) override {
+        writer_.Append(out, m, ids_.For(m.key));
+        return std::nullopt;
+    }
+    void End(std::string& out) override { writer_.End(out); }
+
+private:
+    static Field FieldOf(xliff::Writer::Field field) {
+        switch (field) {
+        case xliff::Writer::Field::Key:
+            return Field::Key;
+        case xliff::Writer::Field::Source:
+            return Field::Source;
+        case xliff::Writer::Field::PreviousSource:
+            return Field::PreviousSource;
+        case xliff::Writer::Field::Translation:
+            break;
+        }
+        return Field::Translation;
+    }
+
+    const text::TableCodec text_;
+    const xliff::Writer writer_;
+    UnitIds ids_;
+    xliff::Header header_;
+};
+
 } // namespace
 
 int XliffExport(const Options& options) {
@@ -96,61 +113,9 @@ int XliffExport(const Options& options) {
         Message("unknown XLIFF version '" + Shown(options.xliffVersion) + "': give 1.2 or 2.0");
         return ExitUsage;
     }
-    std::optional<text::TableEncoding> named;
-    if (!EncodingOption(options.encoding, named))
-        return ExitUsage;
-    const std::string& tableName = options.operands[0];
-    KeyedTable source, previous, table;
-    if (!ReadKeyed(options.source, source) ||
-        (!options.previousSource.empty() && !ReadKeyed(options.previousSource, previous)) ||
-        !ReadKeyed(tableName, table))
-        return ExitFailed;
-    // Where one of them is not UTF-8, none of them is taken for UTF-8, as in
-    // po export.
-    const text::TableCodec text(
-        named ? *named : text::TableEncoding::Of({table.utf8, source.utf8, previous.utf8}));
-    const xliff::Writer writer(version, text);
-
-    std::vector<std::string> refusals = KeysTwice(table, "an XLIFF file");
-    catalog::ForEachMessage(
-        table, source, previous, [&](const catalog::Message& m, const Origin& origin) {
-            if (const auto refusal = writer.Refuse(m))
-                refusals.push_back(WhereField(refusal->field, m, origin, source, previous) +
-                                   FieldName(refusal->field, m) + " " + refusal->reason);
-        });
-    if (!refusals.empty()) {
-        for (const std::string& line : refusals)
-            Err().Line(line);
-        Message(OutputName(options.output) +
-                (options.dryRun ? ": would not be written" : ": not written") +
-                ": the table holds what an XLIFF file cannot carry");
-        return ExitFailed;
-    }
-    if (options.dryRun)
-        return ExitOk; // what could be refused was, above
-
-    xliff::Header header;
-    header.original = std::filesystem::path(tableName).filename().string();
-    header.sourceLanguage = LanguageFor({}, options.source);
-    header.targetLanguage = LanguageFor(options.language, tableName);
-    // Written in pieces, so that the whole file is never held at once.
-    const auto produce = [&](save::Sink& xlf) {
-        std::string out;
-        out.reserve(80 * 1024);
-        writer.Begin(out, header);
-        UnitIds ids(writer, table, source);
-        catalog::ForEachMessage(table, source, previous,
-                                [&](const catalog::Message& m, const Origin&) {
-                                    writer.Append(out, m, ids.For(m.key));
-                                    if (out.size() >= 64 * 1024) {
-                                        xlf.Write(out);
-                                        out.clear();
-                                    }
-                                });
-        writer.End(out);
-        xlf.Write(out);
-    };
-    return WriteOutput(options.output, produce) ? ExitOk : ExitFailed;
+    return Export(options, [&](const ExportTables& t) {
+        return std::make_unique<XliffWriter>(version, options, t);
+    });
 }
 
 } // namespace resmerge

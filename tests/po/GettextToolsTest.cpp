@@ -66,11 +66,11 @@ TEST_F(PoTools, Export_RefusesWhatGettextStopsAt_NamingTheLine_AndWritesNothing)
         std::string told;
     };
     const std::vector<Case> cases = {
-        {"A#x#\r\nB#a\x04z#\r\n", {}, "t.txt:2: the value of B holds the byte 0x04"},
+        {"A#x#\r\nB#a\x04z#\r\n", {}, "t.txt:2: the source text of B holds the byte 0x04"},
         {"A\x04#x#\r\n", {}, "t.txt:1: the key A\\x04 holds the byte 0x04"},
         {"A#\xF9\xEC\xE5\xED#\r\n",
          {"--encoding", "CP1255"},
-         "t.txt:1: the value of A holds Hebrew letters, on which gettext's tools abort"},
+         "t.txt:1: the source text of A holds Hebrew letters, on which gettext's tools abort"},
     };
     for (const Case& c : cases) {
         const Result r = ExportItself(c.table, c.options);

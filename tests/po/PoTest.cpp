@@ -174,7 +174,7 @@ TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"NUL", "A#x#\r\nB#nul\0byte#\r\n"s, {}, {"t.txt:2: the value of B holds a NUL byte"}},
+        {"NUL", "A#x#\r\nB#nul\0byte#\r\n"s, {}, {"t.txt:2: the source text of B holds a NUL byte"}},
         {"not UTF-8",
          "A#ok#\r\nK\xFF#x#\r\n",
          {"--encoding", "UTF-8"},
@@ -182,7 +182,7 @@ TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing)
         {"not CP1251",
          "A#\x98#\r\n",
          {"--encoding", "CP1251"},
-         {"t.txt:1: the value of A holds bytes"}},
+         {"t.txt:1: the source text of A holds bytes"}},
         {"twice",
          "A#1#\r\nB#2#\r\n\r\nA#3#\r\n",
          {},

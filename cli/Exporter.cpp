@@ -1,0 +1,129 @@
+#include "cli/Exporter.h"
+
+#include "cli/Escaping.h"
+#include "cli/Input.h"
+#include "cli/Report.h"
+#include "cli/Streams.h"
+#include "cli/TableOutput.h"
+#include "save/Save.h"
+
+namespace resmerge {
+
+namespace {
+
+using catalog::KeyedTable;
+using catalog::Origin;
+using catalog::State;
+using Field = FormatWriter::Field;
+
+// The file and line that hold a field of a message.
+std::string WhereField(Field field, const catalog::Message& m, const Origin& origin,
+                       const ExportTables& t) {
+    const KeyedTable* file = origin.file;
+    const catalog::KeyedRecord* record = origin.record;
+    if (field == Field::PreviousSource ||
+        (field == Field::Source && m.state == State::Obsolete && t.previous.Find(m.key))) {
+        file = &t.previous;
+        record = t.previous.Find(m.key);
+    } else if (field == Field::Source && t.source.Find(m.key)) {
+        file = &t.source;
+        record = t.source.Find(m.key);
+    }
+    return Where(file->given, static_cast<std::size_t>(record->line));
+}
+
+std::string FieldName(Field field, const catalog::Message& m) {
+    switch (field) {
+    case Field::Key:
+        return "the key " + Shown(m.key);
+    case Field::Source:
+        return "the source text of " + Shown(m.key);
+    case Field::PreviousSource:
+        return "the previous source text of " + Shown(m.key);
+    case Field::Translation:
+        return "the value of " + Shown(m.key);
+    }
+    return {};
+}
+
+// A dry run's output: nothing.
+class Nowhere final : public save::Sink {
+public:
+    void Write(std::string_view) override {}
+};
+
+} // namespace
+
+int Export(const Options& options,
+           const std::function<std::unique_ptr<FormatWriter>(const ExportTables&)>& make) {
+    std::optional<text::TableEncoding> named;
+    if (!EncodingOption(options.encoding, named))
+        return ExitUsage;
+    ExportTables t;
+    if (!ReadKeyed(options.source, t.source) ||
+        (!options.previousSource.empty() && !ReadKeyed(options.previousSource, t.previous)) ||
+        !ReadKeyed(options.operands[0], t.table))
+        return ExitFailed;
+    // Where one of them is not UTF-8, none of them is taken for UTF-8: an
+    // ASCII table beside a legacy source is in the source's code page.
+    t.read = text::TableEncoding::Of({t.table.utf8, t.source.utf8, t.previous.utf8});
+    t.encoding = named.value_or(t.read);
+    const std::unique_ptr<FormatWriter> writer = make(t);
+    if (!writer)
+        return ExitUsage;
+
+    std::vector<std::string> refusals = KeysTwice(t.table, writer->Name());
+    std::vector<std::string> warnings;
+    if (writer->MayRefuse(t))
+        catalog::ForEachMessage(
+            t.table, t.source, t.previous, [&](const catalog::Message& m, const Origin& origin) {
+                for (const FormatWriter::Finding& f : writer->Check(m, origin)) {
+                    std::string line = WhereField(f.field, m, origin, t) +
+                                       (f.warning ? "warning: " : "") + FieldName(f.field, m) +
+                                       " " + f.why;
+                    (f.warning ? warnings : refusals).push_back(std::move(line));
+                }
+            });
+    if (!refusals.empty()) {
+        for (const std::string& line : refusals)
+            Err().Line(line);
+        Message(OutputName(options.output) +
+                (options.dryRun ? ": would not be written" : ": not written") +
+                ": the table holds what " + writer->Name() + " cannot carry");
+        return ExitFailed;
+    }
+    const bool told = options.verbosity != Verbosity::Quiet;
+    if (told)
+        for (const std::string& line : warnings)
+            Err().Line(line);
+
+    // Written in pieces, so that the whole file is never held at once: a
+    // buffer of its size touched page by page costs more than the writes.
+    const auto produce = [&](save::Sink& file) {
+        std::string out;
+        out.reserve(80 * 1024);
+        writer->Begin(out);
+        catalog::ForEachMessage(
+            t.table, t.source, t.previous, [&](const catalog::Message& m, const Origin& origin) {
+                const std::optional<std::string> warning = writer->Append(out, m);
+                if (warning && told)
+                    Err().Line(Where(origin.file->given, static_cast<std::size_t>(m.line)) +
+                               "warning: " + *warning);
+                if (out.size() >= 64 * 1024) {
+                    file.Write(out);
+                    out.clear();
+                }
+            });
+        writer->End(out);
+        file.Write(out);
+    };
+    if (options.dryRun) {
+        // Made all the same, so that a dry run tells what the writing would.
+        Nowhere nowhere;
+        produce(nowhere);
+        return ExitOk;
+    }
+    return WriteOutput(options.output, produce) ? ExitOk : ExitFailed;
+}
+
+} // namespace resmerge
