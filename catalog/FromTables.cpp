@@ -81,36 +81,4 @@ void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const Key
     }
 }
 
-std::optional<std::string> WhyNotAKey(std::string_view key) {
-    if (key.empty())
-        return "an empty key, which a table cannot hold";
-    if (key.find('\0') != std::string_view::npos)
-        return "a NUL byte in the key";
-    const record_format::FieldLoss loss = record_format::LossOf(key, true);
-    if (loss.fieldEnd)
-        return "\"#\" in the key, where it would end the key";
-    if (loss.inputEnd)
-        return "a Ctrl-Z in the key, where it would end the table";
-    if (loss.leadingBlank)
-        return "a key starting with a blank, tab or line break, which reading drops";
-    if (loss.commentStart)
-        return "a key starting with \"/\", which reads as a comment";
-    if (loss.droppedByte)
-        return "a CR in the key, which reading drops";
-    return std::nullopt;
-}
-
-std::optional<std::string> WhyNotAValue(std::string_view value) {
-    const record_format::FieldLoss loss = record_format::LossOf(value, false);
-    if (loss.fieldEnd)
-        return "holds \"#\", which ends a field of a table";
-    if (loss.inputEnd)
-        return "holds Ctrl-Z, which ends a table";
-    if (loss.droppedByte)
-        return "holds a CR, which reading a table drops";
-    if (loss.leadingBlank)
-        return "starts with a blank, tab or line break, which reading a table skips";
-    return std::nullopt;
-}
-
 } // namespace catalog

@@ -37,13 +37,4 @@ struct Origin {
 void ForEachMessage(const KeyedTable& table, const KeyedTable& source, const KeyedTable& previous,
                     const std::function<void(const Message&, const Origin&)>& fn);
 
-// Why a table cannot hold `key` as a key that reads back the same, or
-// nullopt: empty, a leading blank, tab or line break, a leading "/" (a
-// comment), "#", Ctrl-Z, a CR or a NUL byte.
-std::optional<std::string> WhyNotAKey(std::string_view key);
-
-// Why a table cannot hold `value` as a value that reads back the same, or
-// nullopt: "#", Ctrl-Z, a CR, or a leading blank, tab or line break.
-std::optional<std::string> WhyNotAValue(std::string_view value);
-
 } // namespace catalog

@@ -5,6 +5,7 @@
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
+#include "table/FieldLoss.h"
 
 namespace resmerge {
 
@@ -53,11 +54,11 @@ void Importer::Take(catalog::Message& m) {
     std::string& value = untranslated ? m.source : m.translation;
     if (!InTableEncoding(m.key, m, "key") || !InTableEncoding(value, m, "value"))
         return;
-    if (const std::optional<std::string> why = catalog::WhyNotAKey(m.key)) {
+    if (const std::optional<std::string> why = record_format::WhyNotAKey(m.key)) {
         Refuse(line, *why + ": " + Shown(m.key));
         return;
     }
-    if (const std::optional<std::string> why = catalog::WhyNotAValue(value)) {
+    if (const std::optional<std::string> why = record_format::WhyNotAValue(value)) {
         Refuse(line, "the value of " + Shown(m.key) + " " + *why);
         return;
     }

@@ -1,23 +1,8 @@
 #include "commands/SaveCheck.h"
 
-#include "table/RecordFormat.h"
-
-namespace {
+#include "table/FieldLoss.h"
 
 using record_format::FieldLoss;
-
-// Names the characters that cut a record short, or "" for none.
-std::string Breakers(const FieldLoss& loss) {
-    if (loss.fieldEnd && loss.inputEnd)
-        return "\"#\" and Ctrl-Z";
-    if (loss.fieldEnd)
-        return "\"#\"";
-    if (loss.inputEnd)
-        return "Ctrl-Z";
-    return {};
-}
-
-} // namespace
 
 void CheckRecord(const std::string& key, const std::string& value, SaveCheck& check) {
     // Which bytes are lost is the format's business; here they are only worded.
@@ -25,8 +10,8 @@ void CheckRecord(const std::string& key, const std::string& value, SaveCheck& ch
     const FieldLoss valueLoss = record_format::LossOf(value, false);
     if (!keyLoss.Any() && !valueLoss.Any())
         return;
-    const std::string inKey = Breakers(keyLoss);
-    const std::string inValue = Breakers(valueLoss);
+    const std::string inKey = record_format::Breakers(keyLoss);
+    const std::string inValue = record_format::Breakers(valueLoss);
     // Each line gives the reason first and the key last: the log is narrow,
     // and a key can be long.
     if (!inKey.empty() || !inValue.empty()) {
@@ -41,12 +26,9 @@ void CheckRecord(const std::string& key, const std::string& value, SaveCheck& ch
         return;
     }
     if (valueLoss.leadingBlank) {
-        check.warnings.push_back("Warning: a blank, tab or line break that starts a value is "
-                                 "dropped when the file is read again: " +
-                                 key);
+        check.warnings.push_back(std::string(record_format::LeadingBlankDropped) + ": " + key);
     } else if (valueLoss.droppedByte || keyLoss.droppedByte) {
-        check.warnings.push_back(
-            "Warning: a carriage return is dropped when the file is read again: " + key);
+        check.warnings.push_back(std::string(record_format::CrDropped) + ": " + key);
     }
 }
 

@@ -352,7 +352,7 @@ long FirstInvalidLine(std::string_view bytes, const Charset& charset) {
         scan.Finish();
         return static_cast<long>(scan.FaultLine());
     }
-    const std::size_t at = charset.FirstInvalid(bytes);
+    const std::size_t at = charset.Codec().FirstInvalid(bytes);
     return at == std::string_view::npos ? 0 : LineAt(bytes, at);
 }
 

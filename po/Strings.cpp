@@ -24,7 +24,7 @@ void AppendEscaped(std::string& out, std::string_view text, const Charset& chars
     // it would make the file invalid UTF-8 (msgfmt: "invalid multibyte
     // sequence"); escaped, it comes back as the same byte.
     const bool utf8 = charset.IsUtf8();
-    const bool doubleByte = charset.DoubleByte();
+    const bool doubleByte = charset.Codec().DoubleByte();
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text is printable ASCII or letters that go as they are: take
@@ -35,7 +35,7 @@ void AppendEscaped(std::string& out, std::string_view text, const Charset& chars
                     text.data() + i, text.size() - i,
                     [&](unsigned char c) {
                         return !IsPlain(c) &&
-                               (c < 0x80 || utf8 || (doubleByte && charset.IsLead(c)));
+                               (c < 0x80 || utf8 || (doubleByte && charset.Codec().IsLead(c)));
                     },
                     [&](auto v) {
                         return scan::AtMost(v, 0x1F) | scan::Equal(v, '"') | scan::Equal(v, '\\') |
@@ -47,7 +47,7 @@ void AppendEscaped(std::string& out, std::string_view text, const Charset& chars
             break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t n = utf8 ? charset.CharLength(text.substr(i))
+            const std::size_t n = utf8 ? charset.Codec().CharLength(text.substr(i))
                                        : std::min<std::size_t>(2, text.size() - i);
             if (n > 0) {
                 out.append(text.data() + i, n);
@@ -124,17 +124,18 @@ const char* ReadString(std::string_view line, std::size_t& at, const Charset& ch
     for (;;) {
         // Plain bytes by runs: only a quote, a backslash and the lead byte of
         // a double-byte character stop the run.
-        const bool doubleByte = charset.DoubleByte();
-        const std::size_t run = at + scan::First(
-                                         line.data() + at, line.size() - at,
-                                         [&](unsigned char c) {
-                                             return c == '"' || c == '\\' ||
-                                                    (doubleByte && c >= 0x80 && charset.IsLead(c));
-                                         },
-                                         [&](auto v) {
-                                             return scan::Equal(v, '"') | scan::Equal(v, '\\') |
-                                                    (doubleByte ? scan::High(v) : 0);
-                                         });
+        const bool doubleByte = charset.Codec().DoubleByte();
+        const std::size_t run =
+            at + scan::First(
+                     line.data() + at, line.size() - at,
+                     [&](unsigned char c) {
+                         return c == '"' || c == '\\' ||
+                                (doubleByte && c >= 0x80 && charset.Codec().IsLead(c));
+                     },
+                     [&](auto v) {
+                         return scan::Equal(v, '"') | scan::Equal(v, '\\') |
+                                (doubleByte ? scan::High(v) : 0);
+                     });
         text.append(line.data() + at, run - at);
         at = run;
         if (at == line.size())

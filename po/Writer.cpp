@@ -35,7 +35,7 @@ void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
     catalog::ForEachLine(m.comment, [&](std::string_view line) {
         // A comment goes as it is, with no escapes: a line the charset
         // cannot carry is left out of the note rather than break the file.
-        if (charset.FirstInvalid(line) != std::string_view::npos)
+        if (charset.Codec().FirstInvalid(line) != std::string_view::npos)
             return;
         out += "#. ";
         out.append(line);
@@ -73,7 +73,8 @@ void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
 std::optional<std::string> Unwritable(std::string_view text, const Charset& charset,
                                       bool* strayBytes) {
     const auto notCharset = [&] { return "bytes that are not " + charset.GettextName(); };
-    if (!charset.AsciiSame() && charset.FirstInvalid(text) != std::string_view::npos)
+    if (!charset.Codec().AsciiSame() &&
+        charset.Codec().FirstInvalid(text) != std::string_view::npos)
         return notCharset();
     // glibc's CP1255 converter composes Hebrew letters with the points that
     // may follow them, and gettext 0.21 aborts on what it gives back.
@@ -96,7 +97,7 @@ std::optional<std::string> Unwritable(std::string_view text, const Charset& char
             ++i;
             continue;
         }
-        const std::size_t n = charset.CharLength(text.substr(i));
+        const std::size_t n = charset.Codec().CharLength(text.substr(i));
         if (n == 0 && strayBytes != nullptr && charset.IsUtf8()) {
             *strayBytes = true;
             ++i;

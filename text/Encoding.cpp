@@ -21,18 +21,17 @@ bool Shows(char16_t c) {
 } // namespace
 
 Encoding::Encoding(TableEncoding encoding)
-    : encoding_(encoding), table_(encoding.Table()), name_(encoding.Name()) {}
+    : encoding_(encoding), codec_(encoding), name_(encoding.Name()) {}
 
 QString Encoding::ToText(std::string_view bytes) const {
     if (IsUtf8())
         return TextFromBytes(bytes);
-    const CodePageTable& t = *table_;
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (t.AsciiSame()) {
+        if (codec_.AsciiSame()) {
             std::size_t run = i;
             while (run < n && static_cast<unsigned char>(bytes[run]) < 0x80 && bytes[run] != '\r')
                 ++run;
@@ -42,24 +41,14 @@ QString Encoding::ToText(std::string_view bytes) const {
                 continue;
             }
         }
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (t.IsLead(b) && i + 1 < n && t.IsTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-            const auto r = static_cast<unsigned char>(bytes[i + 1]);
-            const char16_t c = t.Pair(b, r);
-            if (Shows(c)) {
-                out.append(QChar(c));
-            } else {
-                out.append(EscapeOf(b));
-                out.append(EscapeOf(r));
-            }
-            i += 2;
-            continue;
+        const TableCodec::Char ch = codec_.Next(bytes.substr(i));
+        if (ch.fault != TableCodec::Fault::Invalid && Shows(static_cast<char16_t>(ch.c))) {
+            out.append(QChar(static_cast<char16_t>(ch.c)));
+        } else {
+            for (std::size_t k = 0; k < ch.span; ++k)
+                out.append(EscapeOf(static_cast<unsigned char>(bytes[i + k])));
         }
-        if (const char16_t c = t.Single(b); Shows(c))
-            out.append(QChar(c));
-        else
-            out.append(EscapeOf(b));
-        ++i;
+        i += ch.span;
     }
     return out;
 }
@@ -77,15 +66,6 @@ char32_t CharacterAt(QStringView text, qsizetype i, qsizetype& units) {
     return c;
 }
 
-void AppendCode(std::string& out, CodePageTable::BytesCode code) {
-    if (code < 0x200) {
-        out.push_back(static_cast<char>(code & 0xFF));
-    } else {
-        out.push_back(static_cast<char>(code >> 8));
-        out.push_back(static_cast<char>(code & 0xFF));
-    }
-}
-
 enum class WrittenAs { Nothing, Itself, Decomposed };
 
 // Appends the bytes of `c` to `out`; Nothing, leaving `out` as it was, when
@@ -93,33 +73,28 @@ enum class WrittenAs { Nothing, Itself, Decomposed };
 // still be written as a letter it has and combining accents, as Vietnamese
 // is in Windows-1258 ("\u1ebf" as "\u00ea" and U+0301): its canonical
 // decomposition, recomposed as far as the code page has the base letter.
-WrittenAs AppendCharacter(const CodePageTable& table, char32_t c, std::string& out) {
+WrittenAs AppendCharacter(const TableCodec& codec, char32_t c, std::string& out) {
     if (c > 0xFFFF)
         return WrittenAs::Nothing;
     if (IsEscape(static_cast<char16_t>(c))) {
         out.push_back(static_cast<char>(c - EscapeBase));
         return WrittenAs::Itself;
     }
-    if (table.BytesOf(static_cast<char16_t>(c)) != 0) {
-        AppendCode(out, table.BytesOf(static_cast<char16_t>(c)));
+    if (codec.Append(out, c))
         return WrittenAs::Itself;
-    }
     if (QChar::decompositionTag(c) != QChar::Canonical)
         return WrittenAs::Nothing;
     const QString parts =
         QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_D);
     for (qsizetype k = parts.size() - 1; k > 0; --k) {
         const QString base = parts.left(k).normalized(QString::NormalizationForm_C);
-        if (base.size() != 1 || table.BytesOf(base[0].unicode()) == 0)
-            continue;
         std::string bytes;
-        AppendCode(bytes, table.BytesOf(base[0].unicode()));
+        if (base.size() != 1 || !codec.Append(bytes, base[0].unicode()))
+            continue;
         bool all = true;
         for (qsizetype j = k; j < parts.size() && all; ++j) {
             const char16_t mark = parts[j].unicode();
-            all = !QChar::isSurrogate(mark) && table.BytesOf(mark) != 0;
-            if (all)
-                AppendCode(bytes, table.BytesOf(mark));
+            all = !QChar::isSurrogate(mark) && codec.Append(bytes, mark);
         }
         if (all) {
             out += bytes;
@@ -149,7 +124,7 @@ void Encoding::Write(QStringView text, std::string& out, QString* shows,
             continue;
         }
         const std::size_t from = out.size();
-        switch (AppendCharacter(*table_, c, out)) {
+        switch (AppendCharacter(codec_, c, out)) {
         case WrittenAs::Itself:
             if (shows != nullptr)
                 shows->append(itself);
@@ -195,14 +170,11 @@ std::size_t Encoding::UnitAt(std::string_view bytes, std::size_t i, qsizetype& c
             chars = 2;
         return n;
     }
-    const CodePageTable& t = *table_;
-    if (t.IsLead(b) && i + 1 < bytes.size() &&
-        t.IsTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-        if (!Shows(t.Pair(b, static_cast<unsigned char>(bytes[i + 1]))))
-            chars = 2;
-        return 2;
-    }
-    return 1;
+    const TableCodec::Char ch = codec_.Next(bytes.substr(i));
+    if (ch.span == 2 &&
+        (ch.fault == TableCodec::Fault::Invalid || !Shows(static_cast<char16_t>(ch.c))))
+        chars = 2;
+    return ch.span;
 }
 
 Encoding::Written Encoding::FromEditedText(const QString& text, std::string_view shownFrom) const {
@@ -272,7 +244,7 @@ Encoding::Written Encoding::FromEditedText(const QString& text, std::string_view
     written.misread = c;
     const bool escape = units == 1 && escapeAt(k);
     const auto byte = static_cast<unsigned char>(c - EscapeBase);
-    written.joined = !escape || (IsUtf8() ? LeadOf(byte).length >= 2 : table_->IsLead(byte));
+    written.joined = !escape || (IsUtf8() ? LeadOf(byte).length >= 2 : codec_.IsLead(byte));
     return written;
 }
 

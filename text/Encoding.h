@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/CodePageTable.h"
+#include "text/TableCodec.h"
 #include "text/TableEncoding.h"
 
 #include <QString>
@@ -80,7 +81,7 @@ private:
                std::optional<char32_t>* firstUnwritable) const;
 
     TableEncoding encoding_;
-    const CodePageTable* table_; // nullptr for UTF-8
+    TableCodec codec_;
     std::string name_;
 };
 

@@ -2,7 +2,14 @@
 
 #include "text/Utf8.h"
 
+#include <algorithm>
+
 namespace text {
+
+TableCodec::TableCodec(TableEncoding encoding) : encoding_(encoding), codePage_(encoding.Table()) {
+    for (int b = 0x80; codePage_ != nullptr && b < 0x100 && !doubleByte_; ++b)
+        doubleByte_ = codePage_->IsLead(static_cast<unsigned char>(b));
+}
 
 TableCodec::Char TableCodec::Next(std::string_view bytes) const {
     Char ch;
@@ -10,6 +17,7 @@ TableCodec::Char TableCodec::Next(std::string_view bytes) const {
         ch.length = DecodeUtf8(bytes, ch.c);
         if (ch.length == 0)
             ch.fault = Fault::Invalid;
+        ch.span = std::max<std::size_t>(ch.length, 1);
         return ch;
     }
     const auto b = static_cast<unsigned char>(bytes[0]);
@@ -23,6 +31,7 @@ TableCodec::Char TableCodec::Next(std::string_view bytes) const {
         code = static_cast<CodePageTable::BytesCode>(b << 8 | static_cast<unsigned char>(bytes[1]));
         c = codePage_->Pair(b, static_cast<unsigned char>(bytes[1]));
         ch.length = 2;
+        ch.span = 2;
     } else {
         code = static_cast<CodePageTable::BytesCode>(0x100 + b);
         c = codePage_->Single(b);
@@ -93,11 +102,30 @@ bool TableCodec::ToUtf8(std::string_view bytes, std::string& out, std::size_t& b
             return false;
         }
         AppendUtf8(out, ch.c);
-        at += ch.fault == Fault::Rewritten
-                  ? (codePage_->IsLead(static_cast<unsigned char>(bytes[at])) ? 2 : 1)
-                  : ch.length;
+        at += ch.span;
     }
     return true;
+}
+
+std::size_t TableCodec::CharLength(std::string_view bytes) const {
+    if (bytes.empty())
+        return 0;
+    const Char ch = Next(bytes);
+    return ch.fault == Fault::Invalid ? 0 : ch.span;
+}
+
+std::size_t TableCodec::FirstInvalid(std::string_view bytes) const {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80 && AsciiSame()) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = CharLength(bytes.substr(i));
+        if (n == 0)
+            return i;
+        i += n;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace text

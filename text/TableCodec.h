@@ -15,8 +15,7 @@ namespace text {
 
 class TableCodec {
 public:
-    explicit TableCodec(TableEncoding encoding)
-        : encoding_(encoding), codePage_(encoding.Table()) {}
+    explicit TableCodec(TableEncoding encoding);
 
     enum class Fault {
         None,
@@ -27,6 +26,9 @@ public:
         char32_t c = 0;
         std::size_t length = 0; // 0 on a fault
         Fault fault = Fault::None;
+        // The bytes looked at, fault or not: a lead byte and the byte that
+        // may follow it count as one unit, mapped or not.
+        std::size_t span = 1;
     };
     // The character `bytes` starts with (not empty).
     Char Next(std::string_view bytes) const;
@@ -42,6 +44,18 @@ public:
             ++n;
         return n;
     }
+    // The length of the character `bytes` starts with, one a code page has
+    // twice included; 0 where the bytes stand for none (or are empty).
+    std::size_t CharLength(std::string_view bytes) const;
+    // The first byte of `bytes` that starts no character, or npos.
+    std::size_t FirstInvalid(std::string_view bytes) const;
+    // Whether `b` starts a character of two bytes (whose second byte may be
+    // a backslash or a quote): only in a double-byte code page.
+    bool IsLead(unsigned char b) const { return doubleByte_ && codePage_->IsLead(b); }
+    bool DoubleByte() const { return doubleByte_; }
+    // Whether every byte below 0x80 is the ASCII character.
+    bool AsciiSame() const { return codePage_ == nullptr || codePage_->AsciiSame(); }
+
     // Appends the bytes of `c`; false when the encoding has none.
     bool Append(std::string& out, char32_t c) const;
 
@@ -57,10 +71,12 @@ public:
 
     // "UTF-8" or "Windows-1251".
     std::string Name() const { return encoding_.Name(); }
+    TableEncoding Encoding() const { return encoding_; }
 
 private:
     TableEncoding encoding_;
     const CodePageTable* codePage_; // nullptr for UTF-8
+    bool doubleByte_ = false;
 };
 
 } // namespace text
