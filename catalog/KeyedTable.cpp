@@ -43,35 +43,14 @@ std::string_view KeyedTable::CommentOf(std::size_t i) const {
 }
 
 long KeyedTable::IndexOf(std::string_view key) const {
-    if (cells_.empty())
-        return -1;
-    const std::size_t mask = cells_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>()(key) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t cell = cells_[at];
-        if (cell == 0)
-            return -1;
-        if (records_[cell - 1].key == key)
-            return static_cast<long>(cell - 1);
-    }
+    return static_cast<long>(index_.Find(key, KeyOf())) - 1;
 }
 
 void KeyedTable::Index() {
-    std::size_t cells = 16;
-    while (cells < count_ * 2)
-        cells *= 2;
-    cells_.assign(cells, 0);
-    const std::size_t mask = cells - 1;
-    for (std::size_t i = 0; i < count_; ++i) {
-        std::size_t at = std::hash<std::string_view>()(records_[i].key) & mask;
-        for (; cells_[at] != 0; at = (at + 1) & mask) {
-            if (records_[cells_[at] - 1].key == records_[i].key)
-                break; // the first record of the key keeps the cell
-        }
-        if (cells_[at] == 0) {
-            cells_[at] = static_cast<std::uint32_t>(i + 1);
-            records_[i].first = true;
-        }
-    }
+    index_.Reserve(count_, KeyOf());
+    for (std::size_t i = 0; i < count_; ++i)
+        // The first record of the key keeps it.
+        records_[i].first = index_.Add(static_cast<std::uint32_t>(i + 1), KeyOf()) == 0;
 }
 
 bool KeyedTable::Read(ResourceReader& reader, std::string& error) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/HugeBlock.h"
+#include "table/KeyIndex.h"
 #include "text/Utf8.h"
 
 class ResourceReader;
@@ -69,7 +70,11 @@ private:
     HugeBlock recordsBlock_;
     KeyedRecord* records_ = nullptr;
     std::size_t count_ = 0;
-    std::vector<std::uint32_t> cells_; // open addressing: 0 empty, else record + 1
+    // Record + 1 by key.
+    auto KeyOf() const {
+        return [this](std::uint32_t item) { return records_[item - 1].key; };
+    }
+    KeyIndex index_;
     // Only the records that have one, by record: most tables have few.
     std::vector<std::pair<std::size_t, std::string_view>> comments_;
 };
