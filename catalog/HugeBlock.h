@@ -2,11 +2,10 @@
 
 #include <cstddef>
 
-// A block of memory in huge pages where the system agrees: on these
-// machines a page first touched costs a fault of some 36 microseconds, and
-// the 1,000 faults of a 10,000-key po export in ordinary pages made it take
-// 110 ms where it takes 70 ms so (best of 12 runs, /usr/bin/time). A huge
-// page must stand at a multiple of its size, so the block is mapped larger
+// A block of memory in huge pages where the system agrees: a page first
+// touched costs a fault, and a table's blocks in ordinary pages cost the
+// commands a good part of their time (bench/README.md, "Figures behind the
+// code"). A huge page must stand at a multiple of its size, so the block is mapped larger
 // and starts at the first such address; the unused ends cost address space
 // only. Its bytes are zero until written.
 namespace catalog {

@@ -12,12 +12,12 @@ namespace catalog {
 
 // Each key once, with the line it first stood at, for the readers of the
 // exchange formats: a key twice is refused naming both. The keys are kept
-// back to back: a node per key cost po import a tenth of its instructions
-// in allocations.
+// back to back, not a node each, for the allocations (bench/README.md,
+// "Figures behind the code").
 class SeenKeys {
 public:
     // Room for `expected` keys from the start: grown by doubling, the list
-    // and its cells cost po import 100 page faults more.
+    // and its cells touch more pages.
     explicit SeenKeys(std::size_t expected) {
         keys_.reserve(expected);
         index_.Reserve(expected, [](std::uint32_t) { return std::string_view(); });

@@ -8,26 +8,32 @@ namespace {
 
 constexpr std::array<CheckInfo, static_cast<std::size_t>(Id::Count)> Checks{{
     {Id::Printf, "printf", Level::Error, true, true, true,
-     "The conversions of a C-style format (%s, %5.2f, %lld, positional %1$s, indexed %0:s, "
-     "* widths) are the same list in the same order as in the source, or the same set when "
-     "they name their arguments; a formatting call crashes or prints garbage otherwise."},
+     "The conversions of a C-style format (%s, %d, %5.2f, %-8s, %lld, %ls, positional %1$s, "
+     "Delphi's indexed %0:s, Python's %(name)s, * widths) are the same list in the same order "
+     "as in the source, or the same set when they name their arguments; a formatting call "
+     "crashes or prints garbage otherwise. Widths, precisions and flags may change; %i counts "
+     "as %d. A source without a conversion is no format. A % before a blank (\"100 %\"), a - "
+     "or 0 flag without a width (\"50%-off\") and %XX inside a URL are no conversion; in a "
+     "translation of a format, a lone % is reported."},
     {Id::Braces, "braces", Level::Error, true, true, true,
-     "The placeholders {0}, {0:N2}, {name} are the same set as in the source ({{ and }} are "
-     "literal braces); a lost one drops a value, an extra one fails the formatting call."},
+     "The placeholders {0}, {0,-8:N2}, {name}, {user.name}, {} are the same set as in the "
+     "source, compared by what they take ({{ and }} are literal braces; a brace that opens no "
+     "index or name, as in JSON text, is text); a lost one drops a value, an extra one fails "
+     "the formatting call."},
     {Id::Newlines, "newlines", Level::Warning, true, true, true,
      "As many line breaks as the source, and as many escaped \\n where the source has them."},
     {Id::Whitespace, "whitespace", Level::Warning, true, true, true,
      "The same blanks and tabs at the start and the end as the source."},
     {Id::Accelerator, "accelerator", Level::Warning, true, true, true,
-     "As many accelerator marks (a single &, not &&) as the source, so that a menu item or "
-     "button keeps its key."},
+     "As many accelerator marks as the source, so that a menu item or button keeps its key: a "
+     "single & before a character that is not a blank (&& is a literal &, &amp; an entity)."},
     {Id::Unchanged, "unchanged", Level::Note, false, true, true,
      "A translation identical to a source of more than one word: perhaps never translated."},
     {Id::Empty, "empty", Level::Note, false, true, true,
      "An empty translation of a source that is not empty."},
     {Id::Markers, "markers", Level::Error, true, false, true,
-     "A line of git's conflict markers (<<<<<<<, |||||||, =======, >>>>>>>): a merge left "
-     "unresolved."},
+     "A line of git's conflict markers (<<<<<<<, |||||||, =======, >>>>>>> of seven "
+     "characters, alone or followed by a blank and a label): a merge left unresolved."},
     {Id::DuplicateKey, "duplicate-key", Level::Error, true, false, false,
      "A key that already stands earlier in the table: a load keeps both, a lookup finds one."},
     {Id::NoRoom, "no-room", Level::Error, true, false, false,
@@ -42,6 +48,15 @@ constexpr std::array<CheckInfo, static_cast<std::size_t>(Id::Count)> Checks{{
      "Bytes that are not UTF-8: the window shows the table in another encoding or with "
      "placeholders."},
 }};
+
+// Info(id) is Checks[id]: the rows stand in the order of Id.
+constexpr bool InIdOrder() {
+    for (std::size_t i = 0; i < Checks.size(); ++i)
+        if (static_cast<std::size_t>(Checks[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(InIdOrder(), "the rows of Checks stand in the order of checks::Id");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "cli/Help.h"
 
+#include "checks/CheckIds.h"
 #include "cli/Interface.h"
 
 namespace resmerge {
@@ -95,6 +96,24 @@ void AppendExamples(std::string& out, std::string_view examples) {
     }
 }
 
+// Every check of the one table, as check --help, the manual page (made of
+// --help) and SARIF's rules show them.
+void AppendChecks(std::string& out) {
+    out += "Checks:\n";
+    for (const checks::CheckInfo& c : checks::All()) {
+        std::string text = "(" + std::string(checks::LevelName(c.level));
+        if (c.needsSource)
+            text += ", needs --source";
+        if (!c.chosen)
+            text += ", always on";
+        else if (!c.byDefault)
+            text += ", off unless named";
+        text += ") ";
+        text += c.description;
+        AppendEntry(out, c.name, text);
+    }
+}
+
 std::string ProgramHelp() {
     std::string out;
     const char* lead = "Usage: ";
@@ -123,6 +142,8 @@ std::string ProgramHelp() {
         AppendOptions(out, c.name, true);
     }
     out += '\n';
+    AppendChecks(out);
+    out += '\n';
     AppendExamples(out, Program().examples);
     out += '\n';
     AppendWrapped(out, Program().closing, 0, 0);
@@ -139,6 +160,10 @@ std::string CommandHelp(const CommandInfo& c) {
     out += "Options:\n";
     AppendOptions(out, c.name);
     out += '\n';
+    if (c.name == "check") {
+        AppendChecks(out);
+        out += '\n';
+    }
     AppendExamples(out, c.examples);
     return out;
 }

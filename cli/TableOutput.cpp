@@ -20,11 +20,8 @@ namespace {
 
 // The table is a megabyte that a merge writes from one end to the other. In
 // ordinary pages that is some 270 page faults, a good part of a small
-// merge's time; in one huge page it is one. The system may decline the hint
-// and use ordinary pages. Measured on a merge of 5,000 + 5,000 keys: 329
-// page faults and 11 ms of CPU against 593 and 15 ms with `new EntryTable`.
-// No person notices 4 ms, but every figure of the merge benchmark does, and
-// the translators' commands are held to the merge's time.
+// merge's time; in one huge page it is one (bench/README.md, "Figures behind
+// the code"). The system may decline the hint and use ordinary pages.
 EntryTable* NewTableInHugePages() {
     // Never freed, like the table it holds; kept in static storage, where
     // the leak checker sees it.

@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 
-// Where the commands that make a table (merge, update, po import) put it:
-// a file through the window's Save, standard output, or nowhere in a dry run.
+// Where the commands that make a table (merge, update, po import, xliff
+// import) put it: a file, written with the care of the window's Save from
+// the records or as edits of a table given, standard output, or nowhere in a
+// dry run.
 // One place, so that all of them refuse, warn and keep the old file alike.
 namespace resmerge {
 

@@ -1,6 +1,7 @@
 // resmerge: the window's Load, Load-and-merge and Save for scripts and
-// pipelines, with check and diff beside them. This file turns the command
-// line into options; each command lives in a file of its own.
+// pipelines, the checks, the translators' commands and git's merges by key.
+// This file turns the command line into options (from the tables of
+// Interface.cpp); each command lives in a file of its own.
 
 #include "cli/Help.h"
 #include "cli/Interface.h"

@@ -38,8 +38,8 @@ struct PlacedRecord {
 };
 
 // The records are kept as places in the bytes rather than as strings of
-// their own: three tables of 10,000 records as strings touched some 800
-// pages more, each a page fault, and took 66 ms of CPU against 41 ms.
+// their own, which touch many more pages (bench/README.md, "Figures behind
+// the code").
 struct TableText {
     std::string bytes;
     std::string owned; // keys and values that reading changed

@@ -302,8 +302,7 @@ private:
     }
 
     // Ready for the next entry. Field by field: the strings moved out are
-    // empty, and building a whole new Entry cost po import 8 % of its
-    // instructions.
+    // empty, and building a whole new Entry costs more than clearing them.
     void Reset() {
         e_.m.key.clear();
         e_.m.source.clear();

@@ -42,8 +42,7 @@ using TakeMessage = std::function<void(catalog::Message&)>;
 
 // False with `problem` when gettext would refuse the file or a table could
 // not be made of it. The messages go to `take` as they are read rather than
-// into a list: a list of a 10,000-key file's messages cost po import 450 of
-// its 950 page faults.
+// into a list, which would cost page faults of its own (bench/README.md).
 bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take);
 
 // Whether the comment of a message holds `note` as one of its lines.

@@ -6,10 +6,8 @@
 #endif
 
 // The byte scans that po export and po import spend their time in, sixteen
-// bytes at a time: looked at a byte at a time, escaping the strings of a
-// 10,000-key table cost po export 16 of its 69 million instructions, and
-// reading them cost po import 11 of 58 (callgrind), more than a whole merge
-// of the same tables spends in all.
+// bytes at a time: a byte at a time, they cost more than a whole merge of
+// the same tables (bench/README.md, "Figures behind the code").
 namespace po::scan {
 
 // The first byte of [p, p + n) for which `stop` holds; n for none. `wide`

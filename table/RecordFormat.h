@@ -68,8 +68,8 @@ inline constexpr std::array<bool, 256> FieldStops = [] {
 // rare, so this scan is where reading and the check before a save spend
 // their time: sixteen bytes at a time. With `lines`, the LFs before the stop
 // are added to it in the same pass: the reader counts the lines its
-// messages name without a second look at every byte (a second pass made
-// reading 10,000 records 15 % slower). Inlined where it is called, the
+// messages name without a second look at every byte (bench/README.md,
+// "Figures behind the code"). Inlined where it is called, the
 // counting goes where `lines` is null.
 [[gnu::always_inline]] inline const unsigned char*
 FindStop(const unsigned char* p, const unsigned char* const end, std::size_t* lines = nullptr) {

@@ -147,8 +147,8 @@ void TForm1::AClearExecute(TObject*) {
     commands::Clear(table, keys, log);
     ShowTableAs(*this, text::Encoding::Utf8());
     // A large table is freed as millions of small blocks, which the allocator
-    // keeps for the process unless asked to give them back: after a 194 MB
-    // table, 471 MB stayed resident through Clear and the next Load.
+    // keeps for the process unless asked to give them back (bench/README.md,
+    // "Figures behind the code").
     ::malloc_trim(0);
 }
 

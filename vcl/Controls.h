@@ -125,8 +125,8 @@ class TMemo : public TControl {
 public:
     // The largest text the memo edits, and its longest line, in bytes. And
     // its most lines: the editor's cost and memory go by lines as much as by
-    // bytes (4 MB of empty lines took 40 s and 3.4 GB to show), and this
-    // many show within a fraction of a second.
+    // bytes (bench/README.md, "Figures behind the code"), and this many show
+    // within a fraction of a second.
     static constexpr std::size_t MaxEditBytes = 4 << 20;
     static constexpr std::size_t MaxEditLineBytes = 16 << 10;
     static constexpr std::size_t MaxEditLines = 40'000;

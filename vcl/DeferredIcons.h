@@ -8,8 +8,8 @@ namespace vcl {
 // (shown only when the menu does not fit) made when first drawn instead of
 // with every menu bar. Building a QMenuBar otherwise makes Qt read those
 // icons from files with format detection, which loads every image plugin
-// installed. Deferring them saves about 2-4 ms of a ~77 ms start, measured
-// paired (with and without, in turn) over 150 rounds.
+// installed; deferring them shortens the start (bench/README.md, "Figures
+// behind the code").
 // Wraps the style the application would use.
 QStyle* StyleWithDeferredIcons();
 

@@ -8,9 +8,9 @@ namespace vcl {
 
 namespace {
 
-// A block is one huge page where the system grants it: a log of a million
-// lines fills some twenty blocks, and in ordinary pages that is ten
-// thousand page faults, most of the time its lines take to store.
+// A block is one huge page where the system grants it: in ordinary pages, a
+// long log's blocks cost page faults, most of the time its lines take to
+// store (bench/README.md, "Figures behind the code").
 constexpr int BlockShift = 21;
 constexpr std::size_t BlockSize = std::size_t{1} << BlockShift;
 constexpr int LengthBits = 17;

@@ -331,8 +331,8 @@ TListBox::TListBox(TComponent* Owner)
     lines_->setParent(list);
     list->setModel(lines_);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Rows of one height let the view skip measuring every item: appending
-    // 10,000 keys to a shown list takes milliseconds instead of ~100 ms.
+    // Rows of one height let the view skip measuring every item appended
+    // (bench/README.md, "Figures behind the code").
     list->setUniformItemSizes(true);
     rows_ = new ListRows(list, *lines_, itemHeight_);
     list->setItemDelegate(rows_);

@@ -163,8 +163,8 @@ void Writer::AppendEscaped(std::string& out, std::string_view bytes, Place place
     };
     const std::string_view marked = attribute ? "<&\"" : "<&>";
     for (std::size_t at = 0; at < bytes.size();) {
-        // Printable ASCII goes in runs: character by character, xliff export
-        // took 2.9 times a merge's CPU time on a table of 10,000 keys.
+        // Printable ASCII goes in runs: character by character is what
+        // export spent its time on (bench/README.md).
         const std::size_t run = at + text_.AsciiRun(bytes.substr(at));
         while (at < run) {
             const std::size_t plain = std::min(run, bytes.find_first_of(marked, at));
