@@ -83,7 +83,7 @@ bool WriteTable(const EntryTable& table, const std::string& output, bool dryRun,
     }
     const auto produce = [&](save::Sink& out) {
         if (from)
-            out.Write(EditedBytes(*from, table));
+            WriteEdited(*from, table, [&](std::string_view bytes) { out.Write(bytes); });
         else
             WriteRecords(table, out);
     };

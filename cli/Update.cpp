@@ -14,9 +14,10 @@
 #include "commands/Commands.h"
 #include "text/TableEncoding.h"
 
+#include <algorithm>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace resmerge {
 
@@ -31,8 +32,9 @@ struct Tally {
 // and what it added.
 class SourceWatch : public commands::RecordObserver {
 public:
-    SourceWatch(const Options& options, const catalog::KeyedTable& previous, Tally& tally)
-        : options_(options), previous_(previous), tally_(tally),
+    // `held`: how many slots the table filled before the source is read.
+    SourceWatch(const Options& options, const catalog::KeyedTable& previous, Tally& tally, int held)
+        : options_(options), previous_(previous), tally_(tally), held_(held),
           inSource_(EntryTable::MaxEntries, false), changed_(EntryTable::MaxEntries, false) {}
 
     void Read(const std::string& key, const std::string& value, std::size_t line, Fate fate,
@@ -43,10 +45,11 @@ public:
             // record of a key wins, and a repeat is no change of the source.
             inSource_[static_cast<std::size_t>(slot)] = true;
             Added(key);
+            added_.push_back({lastHeld_, slot});
             break;
         case Fate::AlreadyPresent:
-            if (!IsNew(key))
-                lastHeld_ = key;
+            if (slot < held_)
+                lastHeld_ = slot;
             // A key the source repeats was met at its first record.
             if (inSource_[static_cast<std::size_t>(slot)])
                 break;
@@ -64,10 +67,9 @@ public:
         case Fate::NoRoom:
             // Dropping the obsolete keys may make room: such records wait
             // until the table knows what it keeps.
-            if (options_.dropObsolete) {
-                after_.emplace(key, lastHeld_); // where it goes if it finds room
-                waiting_.push_back({key, value});
-            } else
+            if (options_.dropObsolete)
+                waiting_.push_back({lastHeld_, key, value});
+            else
                 ++tally_.noRoom;
             break;
         case Fate::NoKey:
@@ -76,17 +78,23 @@ public:
     }
 
     // Stores the records that found no room, in their order, into the table
-    // that dropped the obsolete keys; a key they repeat is stored once.
-    void StoreWaiting(EntryTable& table, EntryTable::Fill& fill) {
-        for (auto& [key, value] : waiting_) {
-            if (table.FirstSlot(key) >= 0)
+    // that dropped the obsolete keys, whose slots `kept` gives for the
+    // table's and which holds `stored` records; a key they repeat is stored
+    // once.
+    void StoreWaiting(EntryTable& table, EntryTable::Fill& fill, std::vector<int>& kept,
+                      int stored) {
+        for (Waiting& w : waiting_) {
+            if (table.FirstSlot(w.key) >= 0)
                 continue;
-            if (!fill.CanStore(key)) {
+            if (!fill.CanStore(w.key)) {
                 ++tally_.noRoom;
                 continue;
             }
-            Added(key);
-            fill.Store(std::move(key), std::move(value));
+            Added(w.key);
+            kept.push_back(stored);
+            added_.push_back({w.after, static_cast<int>(kept.size()) - 1});
+            fill.Store(std::move(w.key), std::move(w.value));
+            ++stored;
         }
         waiting_.clear();
     }
@@ -94,33 +102,37 @@ public:
     bool HasWaiting() const { return !waiting_.empty(); }
 
     // The slots of the updated table in the order that places each key the
-    // source added after the key the table held before it in the source, or
-    // first where none did: where the source has it.
-    std::vector<int> Order(const EntryTable& table) const {
-        // The keys the source added, by the key they go after; and the
-        // last record of each such key, which they follow.
-        std::unordered_map<std::string_view, std::vector<int>> added;
-        std::unordered_map<std::string_view, int> lastOf;
-        for (int slot = 0; slot < table.EntryCount(); ++slot)
-            if (const auto it = after_.find(table.Keys()[slot]); it != after_.end())
-                added[it->second].push_back(slot);
-        for (int slot = 0; slot < table.EntryCount(); ++slot)
-            if (added.contains(table.Keys()[slot]))
-                lastOf[table.Keys()[slot]] = slot;
-        std::vector<int> order;
-        order.reserve(static_cast<std::size_t>(table.EntryCount()));
-        const auto addAfter = [&](std::string_view key) {
-            if (const auto it = added.find(key); it != added.end())
-                order.insert(order.end(), it->second.begin(), it->second.end());
+    // source added after the first record of the key the table held before
+    // it in the source, or first where none did: where the source has it.
+    // `kept` gives the updated table's slot of each slot of the table read
+    // and of those stored later (-1: left out); empty when they are the same.
+    // `isAdded` is set for each slot the source added.
+    std::vector<int> Order(int count, const std::vector<int>& kept,
+                           std::vector<bool>& isAdded) const {
+        const auto slotOf = [&](int slot) {
+            return slot < 0 || kept.empty() ? slot : kept[static_cast<std::size_t>(slot)];
         };
-        addAfter("");
-        for (int slot = 0; slot < table.EntryCount(); ++slot) {
-            const std::string& key = table.Keys()[slot];
-            if (IsNew(key))
+        std::vector<std::pair<int, int>> added; // (after, slot) in the updated table
+        isAdded.assign(static_cast<std::size_t>(count), false);
+        for (const auto& [after, slot] : added_) {
+            added.push_back({slotOf(after), slotOf(slot)});
+            isAdded[static_cast<std::size_t>(added.back().second)] = true;
+        }
+        std::stable_sort(added.begin(), added.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> order;
+        order.reserve(static_cast<std::size_t>(count));
+        auto next = added.begin();
+        const auto addAfter = [&](int slot) {
+            for (; next != added.end() && next->first == slot; ++next)
+                order.push_back(next->second);
+        };
+        addAfter(-1);
+        for (int slot = 0; slot < count; ++slot) {
+            if (isAdded[static_cast<std::size_t>(slot)])
                 continue;
             order.push_back(slot);
-            if (const auto last = lastOf.find(key); last != lastOf.end() && last->second == slot)
-                addAfter(key);
+            addAfter(slot);
         }
         return order;
     }
@@ -131,24 +143,28 @@ public:
 
 private:
     void Added(const std::string& key) {
-        after_.emplace(key, lastHeld_);
         ++tally_.added;
         if (options_.verbosity == Verbosity::Verbose)
             Err().Line("+ " + Shown(key));
     }
 
-    bool IsNew(const std::string& key) const { return after_.contains(key); }
+    struct Waiting {
+        int after;
+        std::string key, value;
+    };
 
     const Options& options_;
     const catalog::KeyedTable& previous_;
     Tally& tally_;
-    // Each key the source added, and the key held before it ("" for none).
-    std::unordered_map<std::string, std::string> after_;
-    std::string lastHeld_;
+    const int held_;
+    // The slot of the key the table held that the source last had (-1:
+    // none yet), and each slot the source added with the slot it follows.
+    int lastHeld_ = -1;
+    std::vector<std::pair<int, int>> added_;
     std::vector<bool> inSource_;
     std::vector<bool> changed_;
     std::vector<std::pair<int, std::string>> resets_;
-    std::vector<std::pair<std::string, std::string>> waiting_;
+    std::vector<Waiting> waiting_;
 };
 
 // Remembers the line of each record the table's Load stores, for the
@@ -174,8 +190,31 @@ private:
 
 // Whether a file read holds anything but ASCII, which every encoding of a
 // table writes alike.
-bool HoldsLetters(const commands::Outcome& read) {
-    return read.utf8.Sequences() + read.utf8.InvalidBytes() > 0;
+bool HoldsLetters(const text::Utf8Scan& read) {
+    return read.Sequences() + read.InvalidBytes() > 0;
+}
+
+// The table as the window's Load stores it, from the records the one reader
+// found in its bytes: each in the next slot while there is room, the first
+// key with the byte-order mark that Load reads into it.
+void LoadFrom(const merge3::TableText& text, EntryTable& table, LineWatch& lines) {
+    EntryTable::Fill fill(table);
+    for (std::size_t i = 0; i < text.records.size(); ++i) {
+        std::string key(text.Key(i));
+        if (i == 0 && text.bodyStart > 0 && text.records[0].KeyOffset == text.bodyStart)
+            key.insert(0, text.bytes, 0, text.bodyStart);
+        const std::size_t line = text.records[i].KeyLine;
+        if (!fill.CanStore(key)) {
+            lines.Read(key, std::string(text.Value(i)), line,
+                       commands::RecordObserver::Fate::NoRoom, -1);
+            continue;
+        }
+        const int slot = fill.NextIndex();
+        fill.Store(std::move(key), std::string(text.Value(i)));
+        lines.Read(table.Keys()[slot], table.Values()[slot], line,
+                   commands::RecordObserver::Fate::Stored, slot);
+    }
+    fill.Finish();
 }
 
 } // namespace
@@ -204,21 +243,16 @@ int Update(const Options& options) {
     commands::Clear(table, quiet, quiet);
     Tally tally;
     LineWatch lines;
-    GivenFileName tableFile(inputs[0].path);
-    const commands::Outcome tableRead = commands::Load(table, quiet, quiet, tableFile, &lines);
-    if (!ReadWhole(tableRead, tableName, notWritten))
-        return ExitFailed;
-    const int tableEntries = table.EntryCount();
-    // The table's bytes, which the update edits rather than rewrites.
+    // The table's bytes, which the update edits rather than rewrites, and
+    // its records as the window's Load stores them, from one reading.
     EditedFrom edited;
-    {
-        std::string error;
-        if (!merge3::ReadTableFile(inputs[0].path, edited.text, error)) {
-            Message(ShownName(tableName) + ": cannot read: " + error + notWritten);
-            return ExitFailed;
-        }
+    if (std::string error; !merge3::ReadTableFile(inputs[0].path, edited.text, error)) {
+        Message(ShownName(tableName) + ": cannot read: " + error + notWritten);
+        return ExitFailed;
     }
-    SourceWatch source(options, previous, tally);
+    LoadFrom(edited.text, table, lines);
+    const int tableEntries = table.EntryCount();
+    SourceWatch source(options, previous, tally, tableEntries);
     GivenFileName sourceFile(inputs[1].path);
     const commands::Outcome sourceRead =
         commands::LoadAndMerge(table, quiet, quiet, sourceFile, &source);
@@ -226,10 +260,10 @@ int Update(const Options& options) {
         return ExitFailed;
     // As the window's log says of a merge: the source's text comes in with
     // its bytes, so a source in another encoding leaves a table of two.
-    const text::TableEncoding tableEncoding = text::TableEncoding::Of(tableRead.utf8);
+    const text::TableEncoding tableEncoding = text::TableEncoding::Of(edited.text.utf8);
     const text::TableEncoding sourceEncoding = text::TableEncoding::Of(sourceRead.utf8);
     if (options.verbosity != Verbosity::Quiet && tableEncoding != sourceEncoding &&
-        HoldsLetters(tableRead) && HoldsLetters(sourceRead) &&
+        HoldsLetters(edited.text.utf8) && HoldsLetters(sourceRead.utf8) &&
         (tally.added > 0 || source.HasWaiting() || !source.Resets().empty()))
         Message(ShownName(options.source) + ": warning: in " + sourceEncoding.Name() +
                 ", the table in " + tableEncoding.Name() +
@@ -246,6 +280,8 @@ int Update(const Options& options) {
         kept = std::make_unique<EntryTable>();
         fill = std::make_unique<EntryTable::Fill>(*kept);
     }
+    std::vector<int> keptSlot; // with --drop-obsolete: each slot's in `kept`, or -1
+    int stored = 0;
     for (int slot = 0; slot < table.EntryCount(); ++slot) {
         const std::string& key = table.Keys()[slot];
         const int first = table.FirstSlot(key);
@@ -262,11 +298,16 @@ int Update(const Options& options) {
                            (options.dropObsolete ? "obsolete, left out: " : "obsolete: ") +
                            Shown(key));
         }
-        if (fill && !obsolete)
-            fill->Store(key, table.Values()[slot]);
+        if (fill) {
+            keptSlot.push_back(obsolete ? -1 : static_cast<int>(stored));
+            if (!obsolete) {
+                fill->Store(key, table.Values()[slot]);
+                ++stored;
+            }
+        }
     }
     if (fill) {
-        source.StoreWaiting(*kept, *fill);
+        source.StoreWaiting(*kept, *fill, keptSlot, stored);
         fill->Finish();
     }
 
@@ -282,7 +323,7 @@ int Update(const Options& options) {
             return ExitFailed;
     }
     const EntryTable& updated = kept ? *kept : table;
-    edited.order = source.Order(updated);
+    edited.order = source.Order(updated.EntryCount(), keptSlot, edited.added);
     LogLines log(options.verbosity != Verbosity::Quiet, true);
     return WriteTable(updated, options.output, options.dryRun, log, &edited) ? ExitOk : ExitFailed;
 }

@@ -117,9 +117,36 @@ std::string_view MissingEnd(const PlacedRecord& r) {
 } // namespace
 
 void TableEditor::Pen::CopyTo(std::size_t pos) {
-    if (pos > cursor_)
-        out_.append(table_.bytes, cursor_, pos - cursor_);
-    cursor_ = std::max(cursor_, pos);
+    if (pos <= cursor_)
+        return;
+    const std::string_view bytes = std::string_view(table_.bytes).substr(cursor_, pos - cursor_);
+    cursor_ = pos;
+    if (!write_ || bytes.size() < FlushSize) {
+        out_.append(bytes);
+        Flush(false);
+        return;
+    }
+    // What no edit is about goes out as it stands, uncopied.
+    Flush(true);
+    lines_ += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    write_(bytes);
+    written_ += bytes.size();
+    last_ = bytes.back();
+}
+
+void TableEditor::Pen::Flush(bool all) {
+    if (!write_ || out_.empty() || (!all && out_.size() < FlushSize))
+        return;
+    LineOfOut();
+    write_(out_);
+    written_ += out_.size();
+    last_ = out_.back();
+    out_.clear();
+    counted_ = 0;
+}
+
+char TableEditor::Pen::Back() const {
+    return out_.empty() ? last_ : out_.back();
 }
 
 void TableEditor::Pen::SkipTo(std::size_t pos) {
@@ -128,7 +155,7 @@ void TableEditor::Pen::SkipTo(std::size_t pos) {
 
 // The byte-order mark, where the table has one, stands before the first line.
 void TableEditor::Pen::StartLine() {
-    if (out_.size() > table_.bodyStart && out_.back() != '\n')
+    if (written_ + out_.size() > table_.bodyStart && Back() != '\n')
         out_.append(eol_);
 }
 
@@ -226,7 +253,7 @@ void TableEditor::Inserts(const std::vector<Insert>& inserts, std::size_t pos, b
     }
 }
 
-void TableEditor::Write(std::size_t i) {
+void TableEditor::WriteRecord(std::size_t i) {
     const PlacedRecord& r = table_.records[i];
     const Layout l = LayoutOf(table_, r);
     switch (actions_[i]) {
@@ -273,6 +300,17 @@ void TableEditor::Write(std::size_t i) {
 
 std::string TableEditor::Finish() {
     pen_.out_.reserve(table_.bytes.size() + table_.bytes.size() / 8);
+    Write();
+    return std::move(pen_.out_);
+}
+
+void TableEditor::Finish(const std::function<void(std::string_view)>& write) {
+    pen_.write_ = write;
+    Write();
+    pen_.Flush(true);
+}
+
+void TableEditor::Write() {
     const auto startInserts = inserts_.find(AtStart);
     if (startInserts != inserts_.end()) {
         const std::size_t pos =
@@ -281,7 +319,7 @@ std::string TableEditor::Finish() {
                 pos == table_.bodyStart || table_.bytes[pos - 1] == '\n');
     }
     for (std::size_t i = 0; i < table_.records.size(); ++i) {
-        Write(i);
+        WriteRecord(i);
         const auto after = inserts_.find(static_cast<long>(i));
         if (after == inserts_.end())
             continue;
@@ -295,10 +333,9 @@ std::string TableEditor::Finish() {
                 pen_.Append(MissingEnd(r));
         }
         Inserts(after->second, pos,
-                pos > 0 && table_.bytes[pos - 1] == '\n' && pen_.out_.back() == '\n');
+                pos > 0 && table_.bytes[pos - 1] == '\n' && pen_.Back() == '\n');
     }
     pen_.CopyTo(table_.bytes.size());
-    return std::move(pen_.out_);
 }
 
 std::string LineEndOf(const TableText& table) {

@@ -50,12 +50,20 @@ public:
     private:
         friend class TableEditor;
         Pen(const TableText& table, std::string eol) : table_(table), eol_(std::move(eol)) {}
+        // Hands what is written to write_ once there is FlushSize of it, or
+        // with `all`, whatever there is.
+        void Flush(bool all);
+        char Back() const; // the last byte written
 
+        static constexpr std::size_t FlushSize = 64 * 1024;
         const TableText& table_;
         const std::string eol_;
         std::string out_;
+        std::function<void(std::string_view)> write_; // none: all is kept in out_
+        std::size_t written_ = 0;                     // bytes handed to write_
+        char last_ = '\0';                            // the last of them
         std::size_t cursor_ = 0;
-        std::size_t counted_ = 0, lines_ = 0; // LFs in out_ up to counted_
+        std::size_t counted_ = 0, lines_ = 0; // LFs written, those of out_ up to counted_
     };
     using Writer = std::function<void(Pen&)>;
 
@@ -89,6 +97,9 @@ public:
 
     // The bytes of the edited table. Once only.
     std::string Finish();
+    // The same, handed to `write` in pieces as they are made: what no edit
+    // is about is never copied, and the whole is never held at once.
+    void Finish(const std::function<void(std::string_view)>& write);
 
 private:
     enum class Action { Keep, Replace, Delete, Write };
@@ -99,7 +110,8 @@ private:
     };
 
     void Inserts(const std::vector<Insert>& inserts, std::size_t pos, bool atLineStart);
-    void Write(std::size_t record);
+    void Write();
+    void WriteRecord(std::size_t record);
 
     const TableText& table_;
     Pen pen_;

@@ -108,10 +108,10 @@ TEST_F(Translation, Update_KeepsTheTableAddsWhatTheSourceGainedAndNamesTheRest) 
         int status = 0;
     };
     // The keys the source gained come in where it has them: NEW after BYE,
-    // LAST after YES (after the table's last record of it).
+    // LAST after YES (after the record of it that counts, the first).
     const auto updated = [](const std::string& hello, bool old) {
         return "HELLO#" + hello + "#\r\nBYE#Goodbye#\r\nNEW#New#\r\n" +
-               (old ? "OLD#Vieux#\r\n" : "") + "YES#Oui#\r\nYES#Si#\r\nLAST#Last\r\nline#\r\n";
+               (old ? "OLD#Vieux#\r\n" : "") + "YES#Oui#\r\nLAST#Last\r\nline#\r\nYES#Si#\r\n";
     };
     const std::vector<Case> cases = {
         {{},

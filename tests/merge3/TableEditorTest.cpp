@@ -71,4 +71,35 @@ TEST(TableEditor, EditsTakeOnlyTheirOwnBytes) {
     }
 }
 
+// Written in pieces, a large table comes out as the same bytes as whole:
+// the runs no edit is about go out uncopied, the edits between them.
+TEST(TableEditor, InPiecesTheSameBytesAsWhole) {
+    std::string bytes = "/ head\r\n\r\n";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "KEY" + std::to_string(i) + "#value " + std::to_string(i) + "#\r\n";
+    const merge3::TableText table = Table(bytes);
+    const auto edit = [&](TableEditor& e) {
+        e.InsertAfter(TableEditor::AtStart, "FIRST", "one");
+        for (std::size_t i = 0; i < table.records.size(); i += 997)
+            e.Replace(i, "changed\nover two lines");
+        for (std::size_t i = 500; i < table.records.size(); i += 1511)
+            e.Delete(i);
+        e.InsertAfter(static_cast<long>(table.records.size() - 1), "LAST", "end");
+    };
+    TableEditor whole(table, merge3::LineEndOf(table));
+    edit(whole);
+    const std::string expected = whole.Finish();
+    TableEditor pieces(table, merge3::LineEndOf(table));
+    edit(pieces);
+    std::string streamed;
+    int calls = 0;
+    pieces.Finish([&](std::string_view piece) {
+        streamed += piece;
+        ++calls;
+    });
+    EXPECT_EQ(streamed, expected);
+    EXPECT_GT(calls, 2);
+    EXPECT_NE(expected.find("KEY0#changed\r\nover two lines#\r\n"), std::string::npos);
+}
+
 } // namespace
