@@ -7,6 +7,8 @@
 #include "cli/TableOutput.h"
 #include "table/FieldLoss.h"
 
+#include <cstdio>
+
 namespace resmerge {
 
 Importer::Importer(const Options& options, const std::string& file, std::size_t expectedKeys)
@@ -27,13 +29,15 @@ void Importer::Refuse(std::size_t line, const std::string& why) {
 }
 
 bool Importer::InTableEncoding(std::string& text, const catalog::Message& m, const char* what) {
-    std::string lacking;
+    char32_t lacking = 0;
     if (!recode_ || recode_(text, lacking))
         return true;
+    char name[16] = "a letter";
+    if (lacking != 0)
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(lacking));
     Refuse(static_cast<std::size_t>(m.line),
            (what == std::string_view("key") ? "the key " : "the value of ") + Shown(m.key) +
-               " holds " + (lacking.empty() ? "a letter" : lacking) + ", which " + encoding_ +
-               " lacks");
+               " holds " + name + ", which " + encoding_ + " lacks");
     return false;
 }
 

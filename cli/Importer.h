@@ -22,9 +22,9 @@ namespace resmerge {
 class Importer {
 public:
     // A text of the format in the table's encoding, in place. False where
-    // the encoding lacks a letter of it, with the letter named in `lacking`
-    // ("U+00E9") where the format can tell which.
-    using Recode = std::function<bool(std::string& text, std::string& lacking)>;
+    // the encoding lacks a letter of it, with the letter in `lacking` where
+    // the format can tell which (else 0).
+    using Recode = std::function<bool(std::string& text, char32_t& lacking)>;
 
     // `file` is the exchange file, named in messages; `expectedKeys` how
     // many messages it may hold, for the room kept from the start.

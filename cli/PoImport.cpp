@@ -13,7 +13,6 @@
 #include "po/Reader.h"
 #include "text/Utf8.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +31,7 @@ public:
     bool Needed() const {
         return from_.IsUtf8() != to_.IsUtf8() || from_.CodePage() != to_.CodePage();
     }
-    bool operator()(std::string& text, std::string& lacking) {
+    bool operator()(std::string& text, char32_t& lacking) {
         if (!Needed())
             return true;
         if (!converter_)
@@ -40,13 +39,8 @@ public:
         std::string out;
         std::size_t failedAt = 0;
         if (converter_->Convert(text, out, failedAt) != po::Converted::Done) {
-            char32_t c = 0;
-            if (from_.IsUtf8() &&
-                text::DecodeUtf8(std::string_view(text).substr(failedAt), c) > 0) {
-                char digits[16];
-                std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
-                lacking = digits;
-            }
+            if (from_.IsUtf8())
+                text::DecodeUtf8(std::string_view(text).substr(failedAt), lacking);
             return false;
         }
         text = std::move(out);
@@ -82,9 +76,7 @@ int PoImport(const Options& options) {
         named = po::Charset::Of(*given);
         const auto recoding = std::make_shared<Recoding>(file.textCharset, *named);
         importer.SetRecoding(
-            [recoding](std::string& text, std::string& lacking) {
-                return (*recoding)(text, lacking);
-            },
+            [recoding](std::string& text, char32_t& lacking) { return (*recoding)(text, lacking); },
             given->Name());
     }
     po::Problem problem;

@@ -12,7 +12,6 @@
 #include "text/TableCodec.h"
 #include "xliff/Reader.h"
 
-#include <cstdio>
 #include <optional>
 #include <unistd.h>
 
@@ -53,15 +52,10 @@ int XliffImport(const Options& options) {
             }
             text.emplace(encoding.value_or(text::TableEncoding::Utf8()));
             importer.SetRecoding(
-                [&text](std::string& utf8, std::string& lacking) {
+                [&text](std::string& utf8, char32_t& lacking) {
                     std::string converted;
-                    char32_t c = 0;
-                    if (!text->FromUtf8(utf8, converted, c)) {
-                        char digits[16];
-                        std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
-                        lacking = digits;
+                    if (!text->FromUtf8(utf8, converted, lacking))
                         return false;
-                    }
                     utf8 = std::move(converted);
                     return true;
                 },

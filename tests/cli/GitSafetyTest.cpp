@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,29 +198,44 @@ void ExpectLeftAsGitLeftIt(Repository& repo, const std::string& file, const std:
     }
 }
 
-TEST(GitSafety, ModifyDelete_IsLeftToTheUser) {
-    Repository repo;
-    repo.Commit("fr.txt", "A#1#\n", "base");
-    repo.MustGit({"checkout", "-q", "-b", "topic"});
-    repo.Commit("fr.txt", "A#1#\nT#t#\n", "theirs");
-    repo.MustGit({"checkout", "-q", "main"});
-    repo.MustGit({"rm", "-q", "fr.txt"});
-    repo.MustGit({"commit", "-q", "-m", "ours deletes"});
-    ASSERT_EQ(repo.Git({"merge", "-q", "--no-edit", "topic"}).status, 1);
-    ExpectLeftAsGitLeftIt(repo, "fr.txt", "ours deleted or renamed it, theirs changed it");
-}
-
-TEST(GitSafety, RenameRename_IsLeftToTheUser) {
-    Repository repo;
-    repo.Commit("fr.txt", "A#1#\nB#2#\nC#3#\n", "base");
-    repo.MustGit({"checkout", "-q", "-b", "topic"});
-    repo.MustGit({"mv", "fr.txt", "b.txt"});
-    repo.MustGit({"commit", "-q", "-m", "theirs renames"});
-    repo.MustGit({"checkout", "-q", "main"});
-    repo.MustGit({"mv", "fr.txt", "a.txt"});
-    repo.MustGit({"commit", "-q", "-m", "ours renames"});
-    ASSERT_EQ(repo.Git({"merge", "-q", "--no-edit", "topic"}).status, 1);
-    ExpectLeftAsGitLeftIt(repo, "fr.txt", "neither side has it (deleted or renamed on both)");
+// A file one side deleted or renamed while the other changed or renamed it:
+// no three versions to merge by key.
+TEST(GitSafety, ExistenceConflicts_AreLeftToTheUser) {
+    using Step = std::function<void(Repository&)>;
+    const struct {
+        const char* name;
+        Step theirs, ours;
+        const char* why;
+    } cases[] = {
+        {"modify/delete",
+         [](Repository& r) { r.Commit("fr.txt", "A#1#\nB#2#\nC#3#\nT#t#\n", "theirs"); },
+         [](Repository& r) {
+             r.MustGit({"rm", "-q", "fr.txt"});
+             r.MustGit({"commit", "-q", "-m", "ours deletes"});
+         },
+         "ours deleted or renamed it, theirs changed it"},
+        {"rename/rename",
+         [](Repository& r) {
+             r.MustGit({"mv", "fr.txt", "b.txt"});
+             r.MustGit({"commit", "-q", "-m", "theirs renames"});
+         },
+         [](Repository& r) {
+             r.MustGit({"mv", "fr.txt", "a.txt"});
+             r.MustGit({"commit", "-q", "-m", "ours renames"});
+         },
+         "neither side has it (deleted or renamed on both)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Repository repo;
+        repo.Commit("fr.txt", "A#1#\nB#2#\nC#3#\n", "base");
+        repo.MustGit({"checkout", "-q", "-b", "topic"});
+        c.theirs(repo);
+        repo.MustGit({"checkout", "-q", "main"});
+        c.ours(repo);
+        ASSERT_EQ(repo.Git({"merge", "-q", "--no-edit", "topic"}).status, 1);
+        ExpectLeftAsGitLeftIt(repo, "fr.txt", c.why);
+    }
 }
 
 TEST(GitSafety, SymbolicLinkConflict_IsLeftToTheUser_AndItsTargetUntouched) {
@@ -242,17 +258,25 @@ TEST(GitSafety, SymbolicLinkConflict_IsLeftToTheUser_AndItsTargetUntouched) {
 }
 
 TEST(GitSafety, MarkersOfTheSizeInForce_SendTheTableToGitsLines) {
-    Repository repo;
-    repo.ConfigureDriver("*.txt conflict-marker-size=3");
-    // A merge left unresolved inside a value of several lines: the keys
-    // still read as keys.
-    const std::string unresolved = "M#first\n<<< ours\nsecond\n===\nzweite\n>>> theirs\nthird#\n";
-    Prepare(repo, {{"fr.txt", unresolved, unresolved + "O#o#\n", "T#t#\n" + unresolved}});
-    const ProcessResult r = repo.Git({"merge", "-q", "--no-edit", "topic"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("fr.txt: base holds a conflict marker at line 2, so it cannot be "
-                                 "merged by key: merged by lines with git merge-file"));
-    EXPECT_EQ(repo.Read("fr.txt"), "T#t#\n" + unresolved + "O#o#\n");
+    for (const int size : {3, 12}) {
+        SCOPED_TRACE(size);
+        Repository repo;
+        repo.ConfigureDriver("*.txt conflict-marker-size=" + std::to_string(size));
+        // A merge left unresolved inside a value of several lines: the keys
+        // still read as keys.
+        const auto marker = [size](char c) {
+            return std::string(static_cast<std::size_t>(size), c);
+        };
+        const std::string unresolved = "M#first\n" + marker('<') + " ours\nsecond\n" + marker('=') +
+                                       "\nzweite\n" + marker('>') + " theirs\nthird#\n";
+        Prepare(repo, {{"fr.txt", unresolved, unresolved + "O#o#\n", "T#t#\n" + unresolved}});
+        const ProcessResult r = repo.Git({"merge", "-q", "--no-edit", "topic"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.err, HasSubstr("fr.txt: base holds a conflict marker at line 2, so it "
+                                     "cannot be merged by key: merged by lines with git "
+                                     "merge-file"));
+        EXPECT_EQ(repo.Read("fr.txt"), "T#t#\n" + unresolved + "O#o#\n");
+    }
 }
 
 TEST(GitSafety, ConflictStyle_IsGits) {
