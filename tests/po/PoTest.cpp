@@ -174,7 +174,10 @@ TEST_F(Po, Export_RefusesWhatAPoFileCannotCarry_NamingEachLine_AndWritesNothing)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"NUL", "A#x#\r\nB#nul\0byte#\r\n"s, {}, {"t.txt:2: the source text of B holds a NUL byte"}},
+        {"NUL",
+         "A#x#\r\nB#nul\0byte#\r\n"s,
+         {},
+         {"t.txt:2: the source text of B holds a NUL byte"}},
         {"not UTF-8",
          "A#ok#\r\nK\xFF#x#\r\n",
          {"--encoding", "UTF-8"},
