@@ -6,7 +6,7 @@
 #include "cli/Streams.h"
 #include "commands/Commands.h"
 #include "commands/SaveCheck.h"
-#include "table/RecordFormat.h"
+#include "table/ResourceWriter.h"
 
 #include <new>
 
@@ -36,17 +36,11 @@ EntryTable* NewTableInHugePages() {
     return new (block->Data()) EntryTable;
 }
 
-// The records as Save writes them, in pieces.
+// The records as the window's Save writes them.
 void WriteRecords(const EntryTable& table, save::Sink& out) {
-    std::string bytes;
-    table.ForEachFilled([&](const std::string& key, const std::string& value) {
-        record_format::AppendRecord(bytes, key, value);
-        if (bytes.size() >= 64 * 1024) {
-            out.Write(bytes);
-            bytes.clear();
-        }
-    });
-    out.Write(bytes);
+    ResourceWriter writer(out);
+    table.ForEachFilled(
+        [&](const std::string& key, const std::string& value) { writer.WriteRecord(key, value); });
 }
 
 } // namespace
