@@ -15,6 +15,11 @@ constexpr std::array<CheckInfo, static_cast<std::size_t>(Id::Count)> Checks{{
      "as %d. A source without a conversion is no format. A % before a blank (\"100 %\"), a - "
      "or 0 flag without a width (\"50%-off\") and %XX inside a URL are no conversion; in a "
      "translation of a format, a lone % is reported."},
+    {Id::PrintfAdded, "printf-added", Level::Warning, true, true, true,
+     "Conversions (%d, %s, %1$s ...) in a translation whose source has none. Such a source is "
+     "no format and the key may be shown as it is; but where the program passes it to printf "
+     "after all, the call reads arguments that were never passed. An ignore comment silences "
+     "it where the key is no format."},
     {Id::Braces, "braces", Level::Error, true, true, true,
      "The placeholders {0}, {0,-8:N2}, {name}, {user.name}, {} are the same set as in the "
      "source, compared by what they take ({{ and }} are literal braces; a brace that opens no "

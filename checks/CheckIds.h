@@ -17,6 +17,7 @@ enum class Level { Note, Warning, Error };
 enum class Id : unsigned {
     // Compare each translation with its source value.
     Printf,
+    PrintfAdded,
     Braces,
     Newlines,
     Whitespace,

@@ -116,6 +116,10 @@ std::vector<Problem> CheckPair(std::string_view source, std::string_view transla
     };
     if (on(Id::Printf))
         add(Id::Printf, show(Joined(PrintfDifferences(source, translation))));
+    if (on(Id::PrintfAdded) && Conversions(source).empty())
+        if (const std::vector<Conversion> added = Conversions(translation); !added.empty())
+            add(Id::PrintfAdded, show(added.front().text + " here, where the source has no "
+                                                           "conversion"));
     if (on(Id::Braces))
         add(Id::Braces, show(Joined(BraceDifferences(source, translation))));
     if (on(Id::Newlines)) {

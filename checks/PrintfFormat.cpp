@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -40,10 +41,25 @@ std::string_view Digits(std::string_view s, std::size_t& i) {
     return s.substr(from, i - from);
 }
 
+// Digits of any length as a number, MaxArguments + 1 for any beyond it:
+// "%99999999999999999999$s" is a finding, not an overflow.
+unsigned long Number(std::string_view digits) {
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 5)
+        return MaxArguments + 1;
+    unsigned long n = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return std::min(n, MaxArguments + 1);
+}
+
+bool AllZeros(std::string_view digits) {
+    return digits.find_first_not_of('0') == std::string_view::npos;
+}
+
 // A number argument from its written form: "%2$" is argument 1, "%1:" is 1.
 std::string FromOne(std::string_view digits) {
-    std::string n(digits);
-    return n == "0" ? "0" : std::to_string(std::stoul(n) - 1);
+    const unsigned long n = Number(digits);
+    return n == 0 ? "0" : std::to_string(n - 1);
 }
 
 // A width or precision of "*", "*3$" at `i`: adds its int argument.
@@ -54,6 +70,7 @@ bool Star(std::string_view s, std::size_t& i, std::vector<Conversion>& out) {
     Conversion star{"*", "*", ""};
     if (const std::string_view d = Digits(s, j); !d.empty() && j < s.size() && s[j] == '$') {
         star.argument = FromOne(d);
+        star.beyond = Number(d) > MaxArguments;
         star.text = "*" + std::string(d) + "$";
         ++j;
     }
@@ -69,6 +86,7 @@ bool ParseOne(std::string_view s, std::size_t at, std::size_t& end, std::vector<
     if (i >= s.size() || IsBlank(s[i]))
         return false;
     std::string argument;
+    bool beyond = false;
     std::vector<Conversion> stars;
     if (s[i] == '(') { // Python's %(name)s
         const std::size_t close = s.find(')', i);
@@ -83,11 +101,13 @@ bool ParseOne(std::string_view s, std::size_t at, std::size_t& end, std::vector<
     } else {
         std::size_t j = i;
         const std::string_view n = Digits(s, j);
-        if (!n.empty() && j < s.size() && s[j] == '$' && n != "0") { // %1$s
+        if (!n.empty() && j < s.size() && s[j] == '$' && !AllZeros(n)) { // %1$s
             argument = FromOne(n);
+            beyond = Number(n) > MaxArguments;
             i = j + 1;
         } else if (!n.empty() && j < s.size() && s[j] == ':') { // Delphi's %0:s
-            argument = std::string(n);
+            argument = std::to_string(Number(n));
+            beyond = Number(n) >= MaxArguments;
             i = j + 1;
         }
     }
@@ -122,7 +142,8 @@ bool ParseOne(std::string_view s, std::size_t at, std::size_t& end, std::vector<
     end = i + 1;
     for (Conversion& star : stars)
         out.push_back(std::move(star));
-    out.push_back({std::string(s.substr(at, end - at)), length + (c == 'i' ? 'd' : c), argument});
+    out.push_back(
+        {std::string(s.substr(at, end - at)), length + (c == 'i' ? 'd' : c), argument, beyond});
     return true;
 }
 
@@ -139,7 +160,7 @@ ByArgument(const std::vector<Conversion>& list) {
         } else if (IsDigit(argument[0])) {
             // After an explicit index the next plain one takes the one
             // after it, as Delphi's Format does.
-            next = std::stol(argument) + 1;
+            next = static_cast<long>(Number(argument)) + 1;
         }
         by[argument].push_back(&c);
     }
@@ -208,6 +229,14 @@ std::vector<std::string> PrintfDifferences(std::string_view source, std::string_
         return {};
     const std::vector<Conversion> to = Conversions(translation, &strays);
     std::vector<std::string> differences;
+    // A position no call reaches says all there is to say of the pair.
+    for (const auto& [list, where] : {std::pair{&from, " in the source"}, std::pair{&to, " here"}})
+        for (const Conversion& c : *list)
+            if (c.beyond)
+                differences.push_back(c.text + where + " names an argument beyond the " +
+                                      std::to_string(MaxArguments) + " a call can pass");
+    if (!differences.empty())
+        return differences;
     // In a format a lone "%" is a conversion to printf whatever follows it:
     // "%d %" for "%d%%" reads a double that was never passed.
     if (strays.size() > sourceStrays.size()) {

@@ -16,7 +16,14 @@ struct Conversion {
     // The argument it takes: an explicit number (from 0) or name, or empty
     // when it takes the next one.
     std::string argument;
+    // A position or index beyond any call's arguments: a number of any
+    // length is read, and one past MaxArguments is told as such.
+    bool beyond = false;
 };
+
+// The most arguments a call can pass that a position may name (glibc's
+// NL_ARGMAX); Delphi's indexes are held to the same.
+inline constexpr unsigned long MaxArguments = 4096;
 
 // The conversions in `value`, in order; %% and what is no conversion left
 // out. Not a conversion, because UI text means it otherwise far more often

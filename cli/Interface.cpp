@@ -61,7 +61,8 @@ constexpr std::array CommandTable = {
             "A line of git's conflict markers reads FILE:LINE: error[markers]: ....\n\n"
             "With --source SRC, each key's first record is also compared with the key's "
             "first record in SRC, by the checks named as --checks takes them: printf (the "
-            "conversions of a C-style format: %s, %5.2f, %lld, %1$s, %0:s), braces ({0}, "
+            "conversions of a C-style format: %s, %5.2f, %lld, %1$s, %0:s), printf-added (a "
+            "warning: conversions in a translation whose source has none), braces ({0}, "
             "{0:N2}, {name}), newlines, whitespace (blanks and tabs at either end), "
             "accelerator (single &), and, when asked, unchanged and empty. Such a finding "
             "reads FILE:LINE: error[printf]: KEY: %d in the source is %s here (or "
@@ -429,8 +430,9 @@ constexpr std::array OptionTable = {
                "source text.",
                &Options::source},
     OptionInfo{'\0', "checks", "LIST", "check",
-               "The checks to run, separated by commas: printf, braces, newlines, whitespace, "
-               "accelerator, unchanged, empty (these need --source) and markers; default for "
+               "The checks to run, separated by commas: printf, printf-added, braces, newlines, "
+               "whitespace, accelerator, unchanged, empty (these need --source) and markers; "
+               "default for "
                "all but unchanged and empty, all for every one.",
                &Options::checks},
     OptionInfo{'\0', "fail-on", "LEVEL", "check",

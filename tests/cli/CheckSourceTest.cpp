@@ -67,6 +67,26 @@ TEST_F(CheckSource, EachCheckReportsItsLineLevelAndId) {
         "");
 }
 
+// Numbers of any size in a format are read as numbers: a position no call
+// reaches is a finding of its line, and the run goes on to the next file.
+TEST_F(CheckSource, HugeNumbersInAFormat_AreFindings_AndTheRunGoesOn) {
+    File("en.txt", "A#%1$s#\r\nB#%0:s#\r\nC#%*1$d#\r\nD#%1$s#\r\nE#Save#\r\n");
+    File("fr.txt", "A#%99999999999999999999$s#\r\nB#%9223372036854775807:s#\r\n"
+                   "C#%*99999999999999999999$d#\r\nD#%00$s#\r\nE#Enregistrer %d#\r\n");
+    File("de.txt", "A#%2$s#\r\n");
+    const Result r = Run({"check", "--source", "en.txt", "fr.txt", "de.txt"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const std::string line :
+         {"fr.txt:1: error[printf]: A: %99999999999999999999$s here names an argument beyond",
+          "fr.txt:2: error[printf]: B: %9223372036854775807:s here names an argument beyond",
+          "fr.txt:3: error[printf]: C: *99999999999999999999$ here names an argument beyond",
+          "fr.txt:4: error[printf]: D: \"%0\" here is no conversion",
+          "fr.txt:5: warning[printf-added]: E: %d here, where the source has no conversion",
+          "de.txt:1: error[printf]: A: %1$s in the source is missing here"})
+        EXPECT_THAT(r.out, HasSubstr(line));
+}
+
 TEST_F(CheckSource, FailOnWidensTheGateToWarningsAndNotes) {
     struct Case {
         const char* checks;

@@ -65,15 +65,20 @@ TEST(PofilterDifferential, EveryDisagreementIsListedWithItsReason) {
     ASSERT_EQ(filtered.status, 0) << filtered.err;
     const Verdicts theirs = ReadPofilter(testing_support::ReadBytes(dir / "found.po"));
 
-    const auto checked = resmerge_test::Run(
-        {"check", "--source", "en.txt", "--checks", "printf,braces", "--format", "json", "fr.txt"},
-        dir.Path());
+    const auto checked =
+        resmerge_test::Run({"check", "--source", "en.txt", "--checks", "printf,printf-added,braces",
+                            "--format", "json", "fr.txt"},
+                           dir.Path());
     ASSERT_NE(checked.status, 2) << checked.err;
     const nlohmann::json doc = nlohmann::json::parse(checked.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << checked.out;
     Verdicts ours;
-    for (const nlohmann::json& f : doc["files"][0]["findings"])
-        ours.insert({f["key"].get<std::string>(), f["kind"].get<std::string>()});
+    // pofilter's printf test also takes conversions added to a text
+    // without any, which we tell apart as printf-added.
+    for (const nlohmann::json& f : doc["files"][0]["findings"]) {
+        const std::string kind = f["kind"].get<std::string>();
+        ours.insert({f["key"].get<std::string>(), kind == "printf-added" ? "printf" : kind});
+    }
 
     std::size_t disagreements = 0;
     for (const check_cases::PairCase& c : check_cases::Pairs) {
