@@ -29,11 +29,11 @@ void PrintGithub(const FileReport& report) {
     // would act on cannot reach the log.
     const std::string file = report.file == "-" ? "" : Shown(PathFromWorkingFolder(report.file));
     if (!report.error.empty())
-        Out().Line(WorkflowCommand("error", file, 0, "resmerge",
-                                   ShownName(report.file) + ": " + report.error));
+        Out().Command(WorkflowCommand("error", file, 0, "resmerge",
+                                      ShownName(report.file) + ": " + report.error));
     for (const Finding& f : report.findings) {
-        Out().Line(WorkflowCommand(CommandOf(f.Level()), file, f.line, checks::Info(f.check).name,
-                                   f.body));
+        Out().Command(WorkflowCommand(CommandOf(f.Level()), file, f.line,
+                                      checks::Info(f.check).name, f.body));
     }
 }
 

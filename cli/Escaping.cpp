@@ -102,6 +102,40 @@ std::string ShownLogLine(std::string_view line) {
     return out;
 }
 
+std::string SafeLine(std::string_view line, bool command) {
+    const bool posing = !command && (line.starts_with("::") || line.starts_with("##["));
+    const auto raw = [](unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x7F; };
+    if (!posing && std::none_of(line.begin(), line.end(),
+                                [&](char c) { return raw(static_cast<unsigned char>(c)); }))
+        return std::string(line);
+    std::string out;
+    out.reserve(line.size() + 8);
+    std::size_t i = 0;
+    if (posing) {
+        AppendEscaped(out, static_cast<unsigned char>(line[0]));
+        i = 1;
+    }
+    while (i < line.size()) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (!raw(c)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t decoded = 0;
+        const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(line.substr(i), decoded);
+        if (n == 0 || Invisible(decoded)) {
+            for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
+                AppendEscaped(out, static_cast<unsigned char>(line[i + j]));
+            i += n == 0 ? 1 : n;
+            continue;
+        }
+        out.append(line.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 std::string JsonString(std::string_view bytes) {
     return JsonText(Shown(bytes));
 }

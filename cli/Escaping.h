@@ -23,6 +23,14 @@ std::string ShownName(std::string_view name);
 // cannot pose as a finding.
 std::string ShownLogLine(std::string_view line);
 
+// A finished line as it may reach a terminal or a CI log: what Shown()
+// escapes that is still raw (a control character other than a tab, a byte
+// that is not UTF-8, an invisible character) as "\xHH", and nothing else (a
+// backslash stays as it is). Unless `command`, a line that would begin as a
+// CI runner's workflow command ("::" or "##[") has its first character as
+// "\x3A" or "\x23": only the commands resmerge writes on purpose begin so.
+std::string SafeLine(std::string_view line, bool command = false);
+
 // A JSON string literal, quotes included, of the text Shown() gives: valid
 // UTF-8 whatever the bytes were.
 std::string JsonString(std::string_view bytes);

@@ -39,7 +39,7 @@ Form FormOf(const Options& options) {
 // fails the run) and each obsolete one.
 void Annotate(std::string_view level, const std::string& file, long line, std::string_view title,
               const std::string& what) {
-    Out().Line(WorkflowCommand(level, Shown(PathFromWorkingFolder(file)), line, title, what));
+    Out().Command(WorkflowCommand(level, Shown(PathFromWorkingFolder(file)), line, title, what));
 }
 
 // Counts one table, listing each key when `listed`. The first record of a

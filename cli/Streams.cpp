@@ -1,5 +1,6 @@
 #include "cli/Streams.h"
 
+#include "cli/Escaping.h"
 #include "save/SystemCalls.h"
 
 #include <cerrno>
@@ -28,6 +29,16 @@ void Stream::Write(std::string_view bytes) {
         Flush();
 }
 
+void Stream::Line(std::string_view text) {
+    Write(SafeLine(text));
+    Write("\n");
+}
+
+void Stream::Command(std::string_view text) {
+    Write(SafeLine(text, true));
+    Write("\n");
+}
+
 bool Stream::Flush() {
     if (error_ == 0)
         error_ = WriteAll(fd_, buffer_.data(), buffer_.size());
@@ -51,8 +62,7 @@ void IgnoreWriteSignals() {
 }
 
 void Message(std::string_view text) {
-    Err().Write("resmerge: ");
-    Err().Line(text);
+    Err().Line("resmerge: " + std::string(text));
 }
 
 std::string SystemText(int error) {

@@ -17,10 +17,11 @@ public:
     Stream& operator=(const Stream&) = delete;
 
     void Write(std::string_view bytes);
-    void Line(std::string_view text) {
-        Write(text);
-        Write("\n");
-    }
+    // A line of text: outside text that reached it raw is escaped, and it
+    // cannot begin as a CI runner's workflow command (SafeLine).
+    void Line(std::string_view text);
+    // A workflow command resmerge writes on purpose ("::error file=...").
+    void Command(std::string_view text);
     // False when a write has failed, now or before.
     bool Flush();
     int Error() const { return error_; }
