@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace xliff {
@@ -124,6 +126,10 @@ struct ReaderState {
     // Of the 2.0 segment being read.
     std::string segmentSource, segmentTarget;
     bool segmentHasTarget = false;
+    long segmentOrder = 0; // its `order`: where its target stands; 0 for none
+    // The 2.0 unit's target parts, with the place each takes: its `order`,
+    // else its own place in the unit (from 1).
+    std::vector<std::pair<long, std::string>> targetParts;
     Standing segmentStanding = Standing::Unknown;
     bool sawSegment = false;
     bool firstSegment = true;
@@ -187,8 +193,10 @@ struct ReaderState {
             Fail("a unit without an id");
             return;
         }
+        // Ids are unique within a <file>, as both versions have it; a key
+        // held twice across files is the importer's to refuse, by key.
         if (ids.Add(id, static_cast<long>(XML_GetCurrentLineNumber(parser))) != 0) {
-            Fail(std::string("the id \"") + id + "\" stands twice in one file");
+            Fail(std::string("the id \"") + id + "\" stands twice in one <file>");
             return;
         }
         const XML_Char* name = Attribute(attributes, {}, V12() ? "resname" : "name");
@@ -207,6 +215,7 @@ struct ReaderState {
         approved = approvedAttr != nullptr && std::string_view(approvedAttr) == "yes";
         source.clear();
         target.clear();
+        targetParts.clear();
         hasTarget = sawSegment = obsolete = notInTable = false;
         firstSegment = true;
         standing = Standing::Unknown;
@@ -218,6 +227,14 @@ struct ReaderState {
         if (!V12() && !sawSegment) {
             Fail("a unit without a segment");
             return;
+        }
+        if (!V12()) {
+            // The target in the order its parts name: "Bleu. Rouge." for
+            // segments of "Rouge. Bleu." given order 2 and 1.
+            std::stable_sort(targetParts.begin(), targetParts.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (auto& [order, part] : targetParts)
+                target += part;
         }
         message.source = std::move(source);
         if (obsolete) {
@@ -347,6 +364,9 @@ struct ReaderState {
             return;
         stack.push_back(kind);
         switch (kind) {
+        case Kind::File:
+            ids = catalog::SeenKeys(1024);
+            break;
         case Kind::Unit:
             StartUnit(attributes);
             break;
@@ -355,6 +375,7 @@ struct ReaderState {
             segmentSource.clear();
             segmentTarget.clear();
             segmentHasTarget = false;
+            segmentOrder = 0;
             const XML_Char* state = Attribute(attributes, {}, "state");
             segmentStanding = StandingOf20(state == nullptr ? "" : state);
             if (kind == Kind::Segment)
@@ -367,11 +388,26 @@ struct ReaderState {
             break;
         case Kind::Target:
             if (V12()) {
+                if (hasTarget) {
+                    Fail("a unit with two <target>: which one is the translation cannot be "
+                         "told");
+                    return;
+                }
                 const XML_Char* state = Attribute(attributes, {}, "state");
                 standing = StandingOf12(state == nullptr ? "" : state);
                 hasTarget = true;
             } else {
                 segmentHasTarget = true;
+                if (const XML_Char* order = Attribute(attributes, {}, "order")) {
+                    const std::string_view o = order;
+                    long n = 0;
+                    const auto [end, error] = std::from_chars(o.data(), o.data() + o.size(), n);
+                    if (error != std::errc() || end != o.data() + o.size() || n < 1) {
+                        Fail("an order \"" + std::string(o) + "\" that is no number from 1");
+                        return;
+                    }
+                    segmentOrder = n;
+                }
             }
             text = V12() ? &target : &segmentTarget;
             text->clear();
@@ -401,7 +437,9 @@ struct ReaderState {
             source += segmentSource;
             // A part without a target (an ignorable one, or a segment still
             // to translate) stands in the target as it is in the source.
-            target += segmentHasTarget ? segmentTarget : segmentSource;
+            targetParts.emplace_back(segmentOrder != 0 ? segmentOrder
+                                                       : static_cast<long>(targetParts.size()) + 1,
+                                     segmentHasTarget ? std::move(segmentTarget) : segmentSource);
             if (kind == Kind::Segment) {
                 // The unit stands as its least advanced segment.
                 const Standing s = segmentHasTarget ? segmentStanding : Standing::Untranslated;

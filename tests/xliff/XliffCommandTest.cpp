@@ -359,7 +359,16 @@ TEST_F(Xliff, Import_RefusesWhatTheTableCannotHold_NamingTheLine_AndWritesNothin
         std::string file, encoding, message;
     };
     const std::vector<Refused> cases = {
-        {File12(unitA + unitA), "", "x.xlf:7: the id \"A\" stands twice in one file"},
+        {File12(unitA + unitA), "", "x.xlf:7: the id \"A\" stands twice in one <file>"},
+        // Two <file>s may hold one id; the key they give is held twice.
+        {File12(unitA +
+                "</body></file>\n<file original=\"y\" source-language=\"en\" "
+                "datatype=\"plaintext\"><body>\n" +
+                unitA),
+         "", "x.xlf:9: the key A stands twice, first at x.xlf:6"},
+        {File12("<trans-unit id=\"A\"><source>s</source><target>t</target>"
+                "<target>u</target></trans-unit>\n"),
+         "", "x.xlf:6: a unit with two <target>"},
         {File12(unitA, "Shift_JIS"), "",
          "x.xlf:6: the file names the table's encoding \"Shift_JIS\", which resmerge does not "
          "know: give --encoding"},
@@ -445,6 +454,13 @@ TEST_F(Xliff, Import_ReadsWhatTranslationToolsWrite) {
                "<unit id=\"B\"><segment><source>a</source><target>b</target></segment>"
                "<segment><source>c</source></segment></unit></file></xliff>\n",
          Record("A", "Un. Deux\x01.") + Record("B", "bc")},
+        {"2.0 with its targets in another order than their segments",
+         v20 + "0\" srcLang=\"en\"><file id=\"f\"><unit id=\"A\"><segment state=\"translated\">"
+               "<source>Red.</source><target order=\"3\">Rouge.</target></segment><ignorable>"
+               "<source> </source><target order=\"2\"> </target></ignorable><segment "
+               "state=\"translated\"><source>Blue.</source><target order=\"1\">Bleu.</target>"
+               "</segment></unit></file></xliff>\n",
+         Record("A", "Bleu. Rouge.")},
         {"2.1, its modules skipped",
          v20 + "1\" srcLang=\"en\" xmlns:mda=\"urn:oasis:names:tc:xliff:metadata:2.0\">"
                "<file id=\"f\"><unit id=\"A\" name=\"N\"><mda:metadata><mda:metaGroup>"
