@@ -128,8 +128,11 @@ struct ReaderState {
     bool segmentHasTarget = false;
     long segmentOrder = 0; // its `order`: where its target stands; 0 for none
     // The 2.0 unit's target parts, with the place each takes: its `order`,
-    // else its own place in the unit (from 1).
+    // else its own place in the unit (from 1). The first `partsUsed` are the
+    // unit's; the strings are kept from unit to unit, so that a file of a
+    // million units allocates no string per part.
     std::vector<std::pair<long, std::string>> targetParts;
+    std::size_t partsUsed = 0;
     Standing segmentStanding = Standing::Unknown;
     bool sawSegment = false;
     bool firstSegment = true;
@@ -215,7 +218,7 @@ struct ReaderState {
         approved = approvedAttr != nullptr && std::string_view(approvedAttr) == "yes";
         source.clear();
         target.clear();
-        targetParts.clear();
+        partsUsed = 0;
         hasTarget = sawSegment = obsolete = notInTable = false;
         firstSegment = true;
         standing = Standing::Unknown;
@@ -231,10 +234,11 @@ struct ReaderState {
         if (!V12()) {
             // The target in the order its parts name: "Bleu. Rouge." for
             // segments of "Rouge. Bleu." given order 2 and 1.
-            std::stable_sort(targetParts.begin(), targetParts.end(),
+            const auto used = targetParts.begin() + static_cast<long>(partsUsed);
+            std::stable_sort(targetParts.begin(), used,
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (auto& [order, part] : targetParts)
-                target += part;
+            for (auto part = targetParts.begin(); part != used; ++part)
+                target += part->second;
         }
         message.source = std::move(source);
         if (obsolete) {
@@ -437,9 +441,12 @@ struct ReaderState {
             source += segmentSource;
             // A part without a target (an ignorable one, or a segment still
             // to translate) stands in the target as it is in the source.
-            targetParts.emplace_back(segmentOrder != 0 ? segmentOrder
-                                                       : static_cast<long>(targetParts.size()) + 1,
-                                     segmentHasTarget ? std::move(segmentTarget) : segmentSource);
+            if (partsUsed == targetParts.size())
+                targetParts.emplace_back();
+            targetParts[partsUsed].first =
+                segmentOrder != 0 ? segmentOrder : static_cast<long>(partsUsed) + 1;
+            targetParts[partsUsed].second = segmentHasTarget ? segmentTarget : segmentSource;
+            ++partsUsed;
             if (kind == Kind::Segment) {
                 // The unit stands as its least advanced segment.
                 const Standing s = segmentHasTarget ? segmentStanding : Standing::Untranslated;
