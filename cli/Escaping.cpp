@@ -49,6 +49,22 @@ bool Invisible(char32_t c) {
     return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsFormatCharacter(c);
 }
 
+// Appends the character at `i` that is no printable ASCII: as it is where
+// it is valid UTF-8 a terminal shows, else each of its bytes as "\xHH".
+// Where the next one starts.
+std::size_t AppendCharacter(std::string& out, std::string_view bytes, std::size_t i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    char32_t decoded = 0;
+    const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(bytes.substr(i), decoded);
+    if (n == 0 || Invisible(decoded)) {
+        for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
+            AppendEscaped(out, static_cast<unsigned char>(bytes[i + j]));
+        return i + (n == 0 ? 1 : n);
+    }
+    out.append(bytes.substr(i, n));
+    return i + n;
+}
+
 } // namespace
 
 std::string Shown(std::string_view bytes, bool quoted) {
@@ -64,16 +80,7 @@ std::string Shown(std::string_view bytes, bool quoted) {
             ++i;
             continue;
         }
-        char32_t decoded = 0;
-        const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(bytes.substr(i), decoded);
-        if (n == 0 || Invisible(decoded)) {
-            for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
-                AppendEscaped(out, static_cast<unsigned char>(bytes[i + j]));
-            i += n == 0 ? 1 : n;
-            continue;
-        }
-        out.append(bytes.substr(i, n));
-        i += n;
+        i = AppendCharacter(out, bytes, i);
     }
     return out;
 }
@@ -122,16 +129,7 @@ std::string SafeLine(std::string_view line, bool command) {
             ++i;
             continue;
         }
-        char32_t decoded = 0;
-        const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(line.substr(i), decoded);
-        if (n == 0 || Invisible(decoded)) {
-            for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
-                AppendEscaped(out, static_cast<unsigned char>(line[i + j]));
-            i += n == 0 ? 1 : n;
-            continue;
-        }
-        out.append(line.substr(i, n));
-        i += n;
+        i = AppendCharacter(out, line, i);
     }
     return out;
 }

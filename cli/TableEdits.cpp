@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace resmerge {
 
@@ -74,8 +73,9 @@ void WriteEdited(const EditedFrom& from, const EntryTable& table,
 }
 
 bool ReadEditableOutput(const std::string& output, EditedFrom& from) {
-    struct stat info {};
-    if (output == "-" || ::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Reading refuses anything but a regular file (a pipe, a device, a
+    // folder), which is then written to as it is.
+    if (output == "-")
         return false;
     std::string error;
     return merge3::ReadTableFile(output, from.text, error) && from.text.notTableLine == 0;
