@@ -21,10 +21,11 @@ constexpr std::array<CheckInfo, static_cast<std::size_t>(Id::Count)> Checks{{
      "after all, the call reads arguments that were never passed. An ignore comment silences "
      "it where the key is no format."},
     {Id::Braces, "braces", Level::Error, true, true, true,
-     "The placeholders {0}, {0,-8:N2}, {name}, {user.name}, {} are the same set as in the "
-     "source, compared by what they take ({{ and }} are literal braces; a brace that opens no "
-     "index or name, as in JSON text, is text); a lost one drops a value, an extra one fails "
-     "the formatting call."},
+     "The placeholders of Python, .NET and ICU ({0}, {:.2f}, {0,-8:N2}, {name!r}, "
+     "{0:>{1}}, {count, plural, one {# file} other {# files}}) are the same set as in the "
+     "source, compared by what they take; a lost one drops a value, an extra one fails the "
+     "formatting call. {{ and }} are literal braces; where the source is a format, a lone "
+     "brace fails the call too, while in other text (JSON) a brace is text."},
     {Id::Newlines, "newlines", Level::Warning, true, true, true,
      "As many line breaks as the source, and as many escaped \\n where the source has them."},
     {Id::Whitespace, "whitespace", Level::Warning, true, true, true,

@@ -106,6 +106,39 @@ TEST(BraceFormat, PlaceholdersGiveTextAndField) {
     }
 }
 
+TEST(BraceFormat, NestedAndIcuFieldsFollowTheirHolder_AndLoneBracesAreCounted) {
+    const checks::BraceFormat read =
+        checks::ReadBraces("{:{}} {n, plural, one {{x}} other {many}} { }} {0:>{w}");
+    std::vector<std::string> fields;
+    for (const checks::Placeholder& p : read.placeholders)
+        fields.push_back(p.field);
+    // "{0:>{w}" never closes: its "{w}" stands alone, its "{" is lone.
+    EXPECT_EQ(fields, (std::vector<std::string>{"#1", "#2", "n", "x", "w"}));
+    EXPECT_EQ(read.placeholders[0].text, "{:{}}");
+    EXPECT_EQ(read.doubled, 1);
+    EXPECT_EQ(read.loneOpen, 2);
+    EXPECT_EQ(read.loneClose, 0);
+}
+
+TEST(BraceFormat, DeepNestingAndBranchesThatNeverCloseAreReadAsText) {
+    // Ten thousand plural levels, well formed: read to a bounded depth,
+    // the stack never at risk, the value still one placeholder.
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "{n, plural, other ";
+    deep += "x" + std::string(10000, '}');
+    const checks::BraceFormat nested = checks::ReadBraces(deep);
+    ASSERT_FALSE(nested.placeholders.empty());
+    EXPECT_EQ(nested.placeholders[0].text, deep);
+    // A select whose branches never end: its "{b}" stand alone.
+    std::string open = "{n, select";
+    for (int i = 0; i < 10000; ++i)
+        open += " a {b}";
+    const checks::BraceFormat text = checks::ReadBraces(open);
+    EXPECT_EQ(text.placeholders.size(), 10000u);
+    EXPECT_EQ(text.loneOpen, 1);
+}
+
 TEST(PairChecks, AcceleratorsCountSingleMarksOnly) {
     struct Case {
         const char* text;
