@@ -656,6 +656,35 @@ TEST_F(Xliff, TranslateToolkit_ATranslationMergedBackByPomergeImports) {
               Record("A", "Bonjour <b>") + Record("B", "Deux\nlignes & plus") + Record("C", "c"));
 }
 
+// What the README says of the route: pomerge finds the unit of a PO entry
+// by its source text, since the ids xliff2po gives never match; where keys
+// share a source text, every translation of them lands on the first key.
+TEST_F(Xliff, TranslateToolkit_PomergeMatchesBySourceText_KeysSharingOneLoseTheirOwn) {
+    if (!HaveTranslateToolkit())
+        GTEST_SKIP() << "translate-toolkit is not installed";
+    File("en.txt", Record("A", "Open") + Record("B", "Open") + Record("C", "Save"));
+    File("fr.txt", Record("A", "Ouvrir") + Record("B", "Ouvre") + Record("C", "Enregistrer"));
+    ASSERT_EQ(
+        Run({"xliff", "export", "--version", "1.2", "--source", "en.txt", "fr.txt", "-o", "fr.xlf"})
+            .status,
+        0);
+    ASSERT_EQ(Tool("/usr/bin/xliff2po", {"fr.xlf", "fr.po"}).status, 0);
+    std::string po = ReadBytes(dir / "fr.po");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"msgstr \"Ouvrir\"", "msgstr \"Ouvrir le fichier\""},
+             {"msgstr \"Ouvre\"", "msgstr \"Ouvre-le\""},
+             {"msgstr \"Enregistrer\"", "msgstr \"Sauvegarder\""}}) {
+        ASSERT_NE(po.find(from), std::string::npos) << po;
+        po.replace(po.find(from), from.size(), to);
+    }
+    File("fr.po", po);
+    ASSERT_EQ(Tool("/usr/bin/pomerge", {"-t", "fr.xlf", "-i", "fr.po", "-o", "m.xlf"}).status, 0);
+    const Result in = Run({"xliff", "import", "m.xlf", "-o", "back.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "back.txt"),
+              Record("A", "Ouvre-le") + Record("B", "Ouvre") + Record("C", "Sauvegarder"));
+}
+
 // po2xliff drops msgctxt, where a PO file of ours keeps the key, and writes
 // XLIFF 1.1: a file it made is refused by name, never read without its keys.
 TEST_F(Xliff, TranslateToolkit_Po2xliffOfOurPoExport_IsRefusedAsXliff11) {
