@@ -22,6 +22,12 @@ public:
     // a PO header names (gettext's GBK is code page 936); nullopt for any
     // other.
     static std::optional<Charset> Named(std::string_view name);
+    // For a charset iconv converts (SHIFT_JIS, BIG5, BIG5-HKSCS, GB18030,
+    // JOHAB), the code page whose lead bytes it shares, so that its bytes
+    // are read a character at a time: their second bytes can be 0x5C, a
+    // backslash in ASCII. nullopt for a charset whose bytes above ASCII
+    // never hide one.
+    static std::optional<Charset> LeadBytesOf(std::string_view name);
     // A table's encoding, as text::TableEncoding::Of decides it.
     static Charset Of(text::TableEncoding encoding) { return Charset(encoding); }
 

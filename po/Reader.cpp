@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace po {
 
@@ -43,9 +44,12 @@ enum class Phase { None, Context, Id, Str };
 // token by token, so a keyword's strings may start on the next line.
 class Parser {
 public:
+    // With `recode`, each message's text is converted from the file's
+    // charset once its escapes are read.
     Parser(std::string_view bytes, const Charset& charset, File& file, Problem& problem,
-           const TakeMessage& take)
-        : bytes_(bytes), charset_(charset), file_(file), problem_(problem), take_(take) {}
+           const TakeMessage& take, Converter* recode = nullptr)
+        : bytes_(bytes), charset_(charset), file_(file), problem_(problem), take_(take),
+          recode_(recode) {}
 
     // Reads up to the end, or with `headerOnly` up to the end of the first
     // entry; false on a problem.
@@ -283,7 +287,8 @@ private:
                 m.translation = e_.emptyMark     ? std::string()
                                 : e_.str.empty() ? m.source
                                                  : std::move(e_.str);
-            } else if (e_.emptyMark) {
+            } else if (e_.emptyMark && e_.str.empty()) {
+                // Translated since it was marked, the translation counts.
                 m.state = State::Translated;
                 m.translation.clear();
             } else if (e_.str.empty()) {
@@ -292,12 +297,25 @@ private:
                 m.state = e_.fuzzy ? State::Fuzzy : State::Translated;
                 m.translation = std::move(e_.str);
             }
+            if (recode_ != nullptr && !Recode(m))
+                return false;
             if (e_.hasContext)
                 take_(m);
             else
                 file_.withoutContext.push_back(m.line);
         }
         Reset();
+        return true;
+    }
+
+    bool Recode(Message& m) {
+        for (std::string* text :
+             {&m.key, &m.source, &m.translation, &m.previousSource, &m.comment}) {
+            std::size_t failedAt = 0;
+            if (recode_->Convert(*text, recoded_, failedAt) != Converted::Done)
+                return Fail(m.line, "bytes that are not " + file_.charset);
+            text->swap(recoded_);
+        }
         return true;
     }
 
@@ -325,6 +343,8 @@ private:
     File& file_;
     Problem& problem_;
     const TakeMessage& take_;
+    Converter* recode_;
+    std::string recoded_;
     bool headerOnly_ = false;
     long line_ = 0;
     long entries_ = 0;
@@ -379,7 +399,7 @@ bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessag
             file.charset = CharsetOfHeader(*text);
         }
     }
-    std::string convertedBytes;
+    std::optional<Converter> recode;
     if (!file.charset.empty()) {
         if (const std::optional<Charset> named = Charset::Named(file.charset)) {
             charset = *named;
@@ -388,22 +408,25 @@ bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessag
                           "name the charset the file is in"};
             return false;
         } else {
+            // gettext reads a string's escapes on the file's bytes and
+            // converts its text after: converted first, the backslash of
+            // "\n" is a yen sign in SHIFT_JIS, and BIG5's or GB18030's
+            // trail byte 0x5C reads as an escape. Charsets whose trail bytes
+            // can be 0x5C are read by the lead bytes of the code page that
+            // shares them; the others keep ASCII's bytes ASCII.
+            recode.emplace(file.charset, "UTF-8");
+            std::string none;
             std::size_t failedAt = 0;
-            switch (Convert(bytes, file.charset, "UTF-8", convertedBytes, failedAt)) {
-            case Converted::UnknownCharset:
+            if (recode->Convert({}, none, failedAt) == Converted::UnknownCharset) {
                 problem = {1, "the header names the charset " + file.charset +
                                   ", which this system's iconv does not know"};
                 return false;
-            case Converted::Unconvertible:
-                problem = {LineAt(bytes, failedAt), "bytes that are not " + file.charset};
-                return false;
-            case Converted::Done:
-                file.converted = true;
-                bytes = convertedBytes;
             }
+            charset = Charset::LeadBytesOf(file.charset).value_or(Charset::Utf8());
+            file.converted = true;
         }
     }
-    file.textCharset = charset;
+    file.textCharset = file.converted ? Charset::Utf8() : charset;
     if (!file.converted) {
         if (const long line = FirstInvalidLine(bytes, charset); line > 0) {
             problem = {line, "bytes that are not " + charset.GettextName() +
@@ -411,7 +434,7 @@ bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessag
             return false;
         }
     }
-    Parser parser(bytes, charset, file, problem, take);
+    Parser parser(bytes, charset, file, problem, take, recode ? &*recode : nullptr);
     return parser.Run(false);
 }
 

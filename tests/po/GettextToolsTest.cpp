@@ -142,4 +142,48 @@ TEST_F(PoTools, ImportWithEncoding_WritesTheTableInThatCodePage_RefusingALetterI
     }
 }
 
+// A character whose second byte is 0x5C, a backslash in ASCII, then an
+// escaped line break, through msgconv into each charset of that kind: the
+// escapes are read on the file's bytes, as gettext reads them.
+TEST_F(PoTools, MsgconvToACharsetWithBackslashTrailBytes_ImportsTheTableBack) {
+    for (const char* tool : {"msgconv", "msgfmt"})
+        if (!fs::exists(std::string("/usr/bin/") + tool))
+            GTEST_SKIP() << "GNU gettext is not installed";
+    struct Case {
+        const char* charset;
+        const char* codePage;
+        std::string character; // in the code page
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"SHIFT_JIS", "CP932", "\x95\x5C", "\xE8\xA1\xA8"}, // 表
+        {"BIG5", "CP950", "\xA4\x5C", "\xE4\xB9\x88"},      // 么
+        {"BIG5-HKSCS", "CP950", "\xA4\x5C", "\xE4\xB9\x88"},
+        {"GB18030", "CP936", "\x81\x5C", "\xE4\xB9\x97"}, // 乗
+        {"JOHAB", "CP949", "\xD4\xCC", "\xE4\xB9\xAD"},   // 乭, E5 5C in JOHAB
+    };
+    for (const Case& c : cases) {
+        const std::string table = "K#" + c.character + "\r\nOK#\r\n";
+        File("t.txt", table);
+        ASSERT_EQ(Run({"po", "export", "--encoding", c.codePage, "--source", "t.txt", "t.txt", "-o",
+                       "t.po"})
+                      .status,
+                  0)
+            << c.charset;
+        const Result conv =
+            Tool("/usr/bin/msgconv", {"-t", c.charset, "-o", "converted.po", "t.po"});
+        ASSERT_EQ(conv.status, 0) << c.charset << conv.err;
+        ASSERT_EQ(Tool("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "converted.po"}).status, 0)
+            << c.charset;
+        fs::remove(dir / "back.txt");
+        const Result back =
+            Run({"po", "import", "--encoding", c.codePage, "converted.po", "-o", "back.txt"});
+        ASSERT_EQ(back.status, 0) << c.charset << back.err;
+        EXPECT_EQ(ReadBytes(dir / "back.txt"), table) << c.charset;
+        fs::remove(dir / "utf8.txt");
+        ASSERT_EQ(Run({"po", "import", "converted.po", "-o", "utf8.txt"}).status, 0) << c.charset;
+        EXPECT_EQ(ReadBytes(dir / "utf8.txt"), "K#" + c.utf8 + "\r\nOK#\r\n") << c.charset;
+    }
+}
+
 } // namespace

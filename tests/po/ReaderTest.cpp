@@ -63,6 +63,12 @@ TEST(PoReader, EntryParts_BecomeTheMessage) {
         Only("#. empty on purpose: the value is empty\nmsgctxt \"K\"\nmsgid \"s\"\nmsgstr \"\"\n");
     EXPECT_EQ(empty.state, State::Translated);
     EXPECT_EQ(empty.translation, "");
+    // The mark came with the export; a translator who then translated the
+    // entry meant the translation.
+    const catalog::Message translatedSince =
+        Only("#. empty on purpose: the value is empty\nmsgctxt \"K\"\nmsgid \"s\"\nmsgstr \"t\"\n");
+    EXPECT_EQ(translatedSince.state, State::Translated);
+    EXPECT_EQ(translatedSince.translation, "t");
 
     // Obsolete: the translator's-comment mark, an untranslated one keeps its
     // source, a translated one its msgstr.
