@@ -3,6 +3,7 @@
 // msgid and the translation the msgstr; what po import needs to give the
 // table back unchanged goes into comments gettext's tools keep.
 
+#include "checks/PrintfFormat.h"
 #include "cli/Escaping.h"
 #include "cli/Exporter.h"
 #include "cli/Input.h"
@@ -25,6 +26,31 @@
 namespace resmerge {
 
 namespace {
+
+// The flag that tells gettext's msgfmt -c and PO editors which format the
+// source is in, so that they check the translation's conversions too: by
+// the kind of its conversions (C's, with positions or without; Python's
+// named; Delphi's indexed, which gettext calls Object Pascal), none where
+// they mix, and "no-c-format" where a "%" is plainly none ("100 %").
+std::string_view FormatFlag(std::string_view source) {
+    std::vector<std::size_t> strays;
+    const std::vector<checks::Conversion> conversions = checks::Conversions(source, &strays);
+    if (conversions.empty())
+        return strays.empty() ? std::string_view() : "no-c-format";
+    int named = 0, indexed = 0;
+    for (const checks::Conversion& c : conversions) {
+        named += c.text.find('(') != std::string::npos;
+        indexed += c.text.find(':') != std::string::npos;
+    }
+    const int all = static_cast<int>(conversions.size());
+    if (named == 0 && indexed == 0)
+        return "c-format";
+    if (named == all)
+        return "python-format";
+    if (named == 0)
+        return "object-pascal-format";
+    return {};
+}
 
 using po::Charset;
 
@@ -118,7 +144,7 @@ public:
 
     std::optional<std::string> Append(std::string& out, const catalog::Message& m) override {
         using catalog::State;
-        po::AppendMessage(out, m, charset_);
+        po::AppendMessage(out, m, charset_, FormatFlag(m.source));
         const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
         if (warn_ && translated && !m.translation.empty() && !m.source.empty() &&
             m.source.ends_with('\n') != m.translation.ends_with('\n'))

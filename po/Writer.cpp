@@ -30,7 +30,8 @@ void AppendHeader(std::string& out, const Header& header, const Charset& charset
         out += "\"" + field + "\\n\"\n";
 }
 
-void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
+void AppendMessage(std::string& out, const Message& m, const Charset& charset,
+                   std::string_view format) {
     out += '\n';
     catalog::ForEachLine(m.comment, [&](std::string_view line) {
         // A comment goes as it is, with no escapes: a line the charset
@@ -59,11 +60,15 @@ void AppendMessage(std::string& out, const Message& m, const Charset& charset) {
         out += EmptyOnPurpose;
         out += '\n';
     }
-    if (m.state == State::Fuzzy) {
-        out += "#, fuzzy\n";
-        if (m.hasPrevious)
-            AppendString(out, "#| ", "msgid", m.previousSource, charset);
+    const bool fuzzy = m.state == State::Fuzzy;
+    const std::string_view flag = obsolete ? std::string_view() : format;
+    if (fuzzy || !flag.empty()) {
+        out += fuzzy ? (flag.empty() ? "#, fuzzy" : "#, fuzzy, ") : "#, ";
+        out.append(flag);
+        out += '\n';
     }
+    if (fuzzy && m.hasPrevious)
+        AppendString(out, "#| ", "msgid", m.previousSource, charset);
     const std::string_view prefix = obsolete ? "#~ " : "";
     AppendString(out, prefix, "msgctxt", m.key, charset);
     AppendString(out, prefix, "msgid", m.source, charset);

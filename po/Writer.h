@@ -22,7 +22,11 @@ void AppendHeader(std::string& out, const Header& header, const Charset& charset
 
 // One entry, after a blank line. A text holding a byte gettext stops at,
 // NUL or 0x04, is the caller's to refuse first: Unwritable says which.
-void AppendMessage(std::string& out, const catalog::Message& message, const Charset& charset);
+// `format` is the flag that says which format the source is in
+// ("c-format", "no-c-format" ...), for msgfmt -c and editors to check; empty
+// for none.
+void AppendMessage(std::string& out, const catalog::Message& message, const Charset& charset,
+                   std::string_view format = {});
 
 // Why `text` cannot go into a PO file in `charset`, or nullopt: a byte that
 // gettext's msgfmt -c or its tools refuse or cut short. With `strayBytes`,

@@ -186,4 +186,32 @@ TEST_F(PoTools, MsgconvToACharsetWithBackslashTrailBytes_ImportsTheTableBack) {
     }
 }
 
+// Each entry says the format of its source, so that msgfmt -c compares the
+// translation's conversions with it, in gettext's own words for each kind.
+TEST_F(PoTools, Export_FlagsEachFormat_SoThatMsgfmtChecksTheTranslation) {
+    if (!fs::exists("/usr/bin/msgfmt"))
+        GTEST_SKIP() << "GNU gettext is not installed";
+    File("en.txt", "C#%d of %s#\r\nP#%(n)d files#\r\nD#%0:s of %1:d#\r\nN#100 %#\r\n"
+                   "T#Plain#\r\n");
+    File("fr.txt", "C#%2$s : %1$d#\r\nP#%(n)d fichiers#\r\nD#%1:d de %0:s#\r\n"
+                   "N#100 %#\r\nT#Simple#\r\n");
+    ASSERT_EQ(Run({"po", "export", "--source", "en.txt", "fr.txt", "-o", "fr.po"}).status, 0);
+    const std::string po = ReadBytes(dir / "fr.po");
+    for (const char* entry : {"#, c-format\nmsgctxt \"C\"", "#, python-format\nmsgctxt \"P\"",
+                              "#, object-pascal-format\nmsgctxt \"D\"",
+                              "#, no-c-format\nmsgctxt \"N\"", "\nmsgctxt \"T\""}) {
+        EXPECT_NE(po.find(entry), std::string::npos) << entry << "\n" << po;
+    }
+    EXPECT_EQ(po.find("#, c-format\nmsgctxt \"T\""), std::string::npos);
+    const Result good = Tool("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "fr.po"});
+    EXPECT_EQ(good.status, 0) << good.err;
+
+    // A %d turned into %s: msgfmt -c now sees it.
+    File("fr.txt", "C#%s de %s#\r\n");
+    ASSERT_EQ(Run({"po", "export", "--source", "en.txt", "fr.txt", "-o", "fr.po"}).status, 0);
+    const Result bad = Tool("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "fr.po"});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_THAT(bad.err, HasSubstr("format specifications"));
+}
+
 } // namespace

@@ -287,8 +287,10 @@ struct Pair {
 };
 
 Pair Generated(int n, const std::string& encoding) {
+    // "%%" where a "%s" would make the value a format, which msgfmt -c then
+    // compares with the source's: random texts would not agree.
     std::vector<std::string> pieces = {"word", " ",    "\t", "\\", "\"", "\\n",
-                                       "\n",   "\x01", "'",  "%s", "{0}"};
+                                       "\n",   "\x01", "'",  "%%", "{0}"};
     if (encoding == "UTF-8")
         pieces.insert(pieces.end(), {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"});
     if (encoding == "CP1251")
