@@ -15,6 +15,19 @@ Importer::Importer(const Options& options, const std::string& file, std::size_t 
     : options_(options), file_(file), table_(ProcessTable()), seen_(expectedKeys) {
     table_.Empty();
     fill_.emplace(table_);
+    read_ = ReadOutputTable(options_.output, given_);
+    edit_ = read_ && given_.text.notTableLine == 0;
+}
+
+std::optional<std::string_view> Importer::ValueHad(std::string_view key) {
+    if (!read_)
+        return std::nullopt;
+    if (!givenIndex_)
+        givenIndex_.emplace(given_.text);
+    const std::uint32_t at = givenIndex_->First(key);
+    if (at == merge3::RecordIndex::None)
+        return std::nullopt;
+    return given_.text.Value(at);
 }
 
 Importer::~Importer() = default;
@@ -56,8 +69,22 @@ void Importer::Take(catalog::Message& m) {
     const auto line = static_cast<std::size_t>(m.line);
     // The translation, or where there is none yet, the source text.
     std::string& value = untranslated ? m.source : m.translation;
-    if (!InTableEncoding(m.key, m, "key") || !InTableEncoding(value, m, "value"))
+    if (!InTableEncoding(m.key, m, "key"))
         return;
+    if (m.state == catalog::State::Fuzzy && !options_.useFuzzy) {
+        // A guess awaiting review (a fuzzy matcher's, a machine's) is no
+        // translation: shipped, it would be wrong often enough to hurt. The
+        // table keeps what it had.
+        const std::optional<std::string_view> had = ValueHad(m.key);
+        if (!had) {
+            ++guessesLeftOut_;
+            return;
+        }
+        ++guessesKept_;
+        value.assign(*had);
+    } else if (!InTableEncoding(value, m, "value")) {
+        return;
+    }
     if (const std::optional<std::string> why = record_format::WhyNotAKey(m.key)) {
         Refuse(line, *why + ": " + Shown(m.key));
         return;
@@ -94,12 +121,17 @@ int Importer::Finish() {
         if (!options_.allowFull)
             return ExitFailed;
     }
+    if (guessesKept_ + guessesLeftOut_ > 0 && options_.verbosity != Verbosity::Quiet) {
+        const long guesses = guessesKept_ + guessesLeftOut_;
+        Message(fileName + ": " + std::to_string(guesses) +
+                (guesses == 1 ? " translation is" : " translations are") +
+                " still to review, taken only with --use-fuzzy: " + std::to_string(guessesKept_) +
+                " kept the value the table had, " + std::to_string(guessesLeftOut_) + " left out");
+    }
     // A table that is there already is edited: its comments, blank lines
     // and line ends stay, and only the values that changed do.
-    EditedFrom given;
-    const bool edit = ReadEditableOutput(options_.output, given);
     LogLines log(options_.verbosity != Verbosity::Quiet, true);
-    return WriteTable(table_, options_.output, options_.dryRun, log, edit ? &given : nullptr)
+    return WriteTable(table_, options_.output, options_.dryRun, log, edit_ ? &given_ : nullptr)
                ? ExitOk
                : ExitFailed;
 }

@@ -3,12 +3,15 @@
 #include "catalog/Catalog.h"
 #include "catalog/SeenKeys.h"
 #include "cli/Options.h"
+#include "cli/TableEdits.h"
+#include "merge3/RecordIndex.h"
 #include "table/EntryTable.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The one way from an exchange format back to a table. A format's reader
@@ -53,8 +56,18 @@ public:
 private:
     bool InTableEncoding(std::string& text, const catalog::Message& m, const char* what);
 
+    // The value the output table has for `key` (in the table's encoding),
+    // or nullptr.
+    std::optional<std::string_view> ValueHad(std::string_view key);
+
     const Options& options_;
     const std::string& file_;
+    // The output as it stands, when it is a table: edited in the end, and
+    // what a guess leaves standing.
+    EditedFrom given_;
+    bool read_ = false, edit_ = false;
+    std::optional<merge3::RecordIndex> givenIndex_;
+    long guessesKept_ = 0, guessesLeftOut_ = 0;
     EntryTable& table_;
     std::optional<EntryTable::Fill> fill_;
     catalog::SeenKeys seen_;

@@ -359,6 +359,14 @@ constexpr std::array OptionTable = {
                nullptr, &Options::dropObsolete},
     OptionInfo{'\0', "drop-obsolete", "", "xliff import", "Leave out the units marked obsolete.",
                nullptr, &Options::dropObsolete},
+    OptionInfo{'\0', "use-fuzzy", "", "po import",
+               "Take fuzzy entries as translations; without it the table keeps the value it "
+               "had for them.",
+               nullptr, &Options::useFuzzy},
+    OptionInfo{'\0', "use-fuzzy", "", "xliff import",
+               "Take the targets still to review or to translate as translations; without it "
+               "the table keeps the value it had for them.",
+               nullptr, &Options::useFuzzy},
     OptionInfo{'o', "output", "OUT", "merge",
                "The file to write, which may be BASE itself; \"-\" writes the table to "
                "standard output.",

@@ -37,6 +37,7 @@ struct Options {
     std::string previousSource; // --previous-source; empty for none
     bool resetChanged = false;
     bool dropObsolete = false;
+    bool useFuzzy = false;
     bool failOnMissing = false;
     std::string language;     // empty: from the table's name
     std::string encoding;     // empty: the table's

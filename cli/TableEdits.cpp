@@ -72,13 +72,17 @@ void WriteEdited(const EditedFrom& from, const EntryTable& table,
     editor.Finish(write);
 }
 
-bool ReadEditableOutput(const std::string& output, EditedFrom& from) {
+bool ReadOutputTable(const std::string& output, EditedFrom& from) {
     // Reading refuses anything but a regular file (a pipe, a device, a
     // folder), which is then written to as it is.
     if (output == "-")
         return false;
     std::string error;
-    return merge3::ReadTableFile(output, from.text, error) && from.text.notTableLine == 0;
+    return merge3::ReadTableFile(output, from.text, error);
+}
+
+bool ReadEditableOutput(const std::string& output, EditedFrom& from) {
+    return ReadOutputTable(output, from) && from.text.notTableLine == 0;
 }
 
 } // namespace resmerge

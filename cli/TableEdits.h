@@ -36,5 +36,8 @@ void WriteEdited(const EditedFrom& from, const EntryTable& table,
 // existing regular file that reads as a table. Otherwise nothing, and the
 // output is written from nothing.
 bool ReadEditableOutput(const std::string& output, EditedFrom& from);
+// The output as the one reader reads it, editable or not (a key with a
+// blank, a record without a key); false where it is no file to read.
+bool ReadOutputTable(const std::string& output, EditedFrom& from);
 
 } // namespace resmerge

@@ -250,10 +250,11 @@ struct ReaderState {
             message.state = State::Untranslated;
         } else {
             message.translation = std::move(target);
-            message.state =
-                standing == Standing::Review || (!V12() && standing == Standing::Untranslated)
-                    ? State::Fuzzy
-                    : State::Translated;
+            // A target still to review, or still to translate, is a guess
+            // (a fuzzy matcher's, a machine's): no translation yet.
+            message.state = standing == Standing::Review || standing == Standing::Untranslated
+                                ? State::Fuzzy
+                                : State::Translated;
             if (approved)
                 message.state = State::Translated;
         }

@@ -86,6 +86,11 @@ TEST(EditInPlace, ImportOfATranslationBack_ChangesOnlyTheValuesThatChanged) {
             text.replace(at, untranslated7.size(), "msgid \"Text 7\"\nmsgstr \"Sept\"");
         else
             text.insert(at + untranslated7.size(), "        <target>Sept</target>\n");
+        if (format == "xliff") {
+            const std::size_t state = text.rfind("state=\"initial\"", at);
+            ASSERT_NE(state, std::string::npos);
+            text.replace(state, 15, "state=\"translated\"");
+        }
         resmerge_test::WriteBytes(repo.Path() / exchange, text);
 
         const ProcessResult r = repo.Resmerge({format, "import", exchange, "-o", "fr.txt"});

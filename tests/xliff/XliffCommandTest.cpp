@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::ReadBytes;
 using testing_support::RunProcess;
 
@@ -130,9 +131,14 @@ protected:
 TEST_P(XliffRoundTrip, ExportThenImport_GivesTheTableBackByteForByte) {
     const Tables t = Export();
     // The file names the table's encoding: no --encoding needed to come back.
-    const Result in = Run({"xliff", "import", "xx.xlf", "-o", "back.txt"});
+    // Into a new file, the units to review (source changed) taken as they are.
+    const Result in = Run({"xliff", "import", "--use-fuzzy", "xx.xlf", "-o", "back.txt"});
     ASSERT_EQ(in.status, 0) << in.err;
     EXPECT_EQ(ReadBytes(dir / "back.txt"), t.table);
+    // Into the table itself, where they keep the values they have.
+    const Result again = Run({"xliff", "import", "xx.xlf", "-o", "xx.txt"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadBytes(dir / "xx.txt"), t.table) << again.err;
 }
 
 TEST_P(XliffRoundTrip, XmllintFindsTheFileWellFormed_AndValid_Or_OfTheStructureOf20) {
@@ -242,7 +248,7 @@ TEST_F(Xliff, Export_MapsEachStateAsTheToolsReadIt) {
             EXPECT_EQ(XPath("fr.xlf", "count(//*[@id='BYE']//*[local-name()='target'])"), "0");
             EXPECT_EQ(XPath("fr.xlf", "count(//*[@id='EMPTY']//*[local-name()='target'])"), "1");
         }
-        const Result in = Run({"xliff", "import", "fr.xlf", "-o", "back.txt"});
+        const Result in = Run({"xliff", "import", "--use-fuzzy", "fr.xlf", "-o", "back.txt"});
         ASSERT_EQ(in.status, 0) << in.err;
         EXPECT_EQ(ReadBytes(dir / "back.txt"), ReadBytes(dir / "fr.txt"));
     }
@@ -471,9 +477,72 @@ TEST_F(Xliff, Import_ReadsWhatTranslationToolsWrite) {
     };
     for (const Read& c : cases) {
         File("x.xlf", c.file);
-        const Result r = Run({"xliff", "import", "x.xlf", "-o", "fr.txt"});
+        fs::remove(dir / "fr.txt");
+        // Units partly translated or without a state are guesses, taken
+        // here to see how they read.
+        const Result r = Run({"xliff", "import", "--use-fuzzy", "x.xlf", "-o", "fr.txt"});
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         EXPECT_EQ(ReadBytes(dir / "fr.txt"), c.table) << c.what;
+    }
+}
+
+// A translation still to review is a guess (a fuzzy matcher's, a
+// machine's): in every format, the table keeps what it had for it unless
+// --use-fuzzy, and the report counts them.
+TEST_F(Xliff, Import_TakesGuessesOnlyWithUseFuzzy_TheTableKeepingWhatItHad) {
+    const std::string v20 = "<?xml version=\"1.0\"?>\n<xliff xmlns=\"urn:oasis:names:tc:xliff:"
+                            "document:2.0\" version=\"2.0\" srcLang=\"en\"><file id=\"f\">";
+    const auto unit20 = [](const std::string& key, const std::string& state,
+                           const std::string& target) {
+        return "<unit id=\"" + key + "\"><segment" + state + "><source>s</source><target>" +
+               target + "</target></segment></unit>\n";
+    };
+    const auto unit12 = [](const std::string& key, const std::string& state,
+                           const std::string& target) {
+        return "<trans-unit id=\"" + key + "\"><source>s</source><target" + state + ">" + target +
+               "</target></trans-unit>\n";
+    };
+    const auto entry = [](const std::string& key, const std::string& flag,
+                          const std::string& target) {
+        return "\n" + flag + "msgctxt \"" + key + "\"\nmsgid \"s\"\nmsgstr \"" + target + "\"\n";
+    };
+    struct Format {
+        std::string what, command, name, file;
+    };
+    const std::vector<Format> formats = {
+        {"PO #, fuzzy", "po", "x.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n" +
+             entry("A", "#, fuzzy\n", "guess") + entry("B", "", "bee") +
+             entry("C", "#, fuzzy, c-format\n", "new guess")},
+        {"1.2 needs-review", "xliff", "x.xlf",
+         File12(unit12("A", " state=\"needs-review-translation\"", "guess") +
+                unit12("B", " state=\"translated\"", "bee") +
+                unit12("C", " state=\"needs-review-meaning\"", "new guess"))},
+        {"1.2 needs-translation with a target", "xliff", "x.xlf",
+         File12(unit12("A", " state=\"needs-translation\"", "guess") +
+                unit12("B", " state=\"final\"", "bee") +
+                unit12("C", " state=\"needs-translation\"", "new guess"))},
+        {"2.0 initial with a target", "xliff", "x.xlf",
+         v20 + unit20("A", "", "guess") + unit20("B", " state=\"translated\"", "bee") +
+             unit20("C", " state=\"initial\"", "new guess") + "</file></xliff>\n"},
+    };
+    const std::string table = "/ menu\r\nA#old#\r\nB#b#\r\n";
+    for (const Format& f : formats) {
+        File(f.name, f.file);
+        File("fr.txt", table);
+        const Result kept = Run({f.command, "import", f.name, "-o", "fr.txt"});
+        ASSERT_EQ(kept.status, 0) << f.what << kept.err;
+        EXPECT_EQ(ReadBytes(dir / "fr.txt"), "/ menu\r\nA#old#\r\nB#bee#\r\n") << f.what;
+        EXPECT_THAT(kept.err, HasSubstr(f.name + ": 2 translations are still to review, taken "
+                                                 "only with --use-fuzzy: 1 kept the value the "
+                                                 "table had, 1 left out"))
+            << f.what;
+        File("fr.txt", table);
+        const Result taken = Run({f.command, "import", "--use-fuzzy", f.name, "-o", "fr.txt"});
+        ASSERT_EQ(taken.status, 0) << f.what << taken.err;
+        EXPECT_EQ(ReadBytes(dir / "fr.txt"), "/ menu\r\nA#guess#\r\nB#bee#\r\nC#new guess#\r\n")
+            << f.what;
+        EXPECT_THAT(taken.err, Not(HasSubstr("to review"))) << f.what;
     }
 }
 
@@ -486,9 +555,11 @@ TEST_F(Xliff, Import_LeavesNewKeysUntilTranslated_AndObsoleteOnesWhenAsked) {
     EXPECT_EQ(ReadBytes(dir / "back.txt"), Record("A", "x"));
     // A translator translated the new key: it is taken.
     std::string xlf = ReadBytes(dir / "fr.xlf");
-    const std::string untranslated = "<source>n</source>\n";
+    const std::string untranslated = "<segment state=\"initial\">\n        <source>n</source>\n";
+    ASSERT_NE(xlf.find(untranslated), std::string::npos) << xlf;
     xlf.replace(xlf.find(untranslated), untranslated.size(),
-                untranslated + "        <target>N!</target>\n");
+                "<segment state=\"translated\">\n        <source>n</source>\n"
+                "        <target>N!</target>\n");
     File("fr.xlf", xlf);
     r = Run({"xliff", "import", "fr.xlf", "-o", "back.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
