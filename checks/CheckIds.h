@@ -44,6 +44,7 @@ constexpr Mask Bit(Id id) {
 struct CheckInfo {
     Id id;
     std::string_view name;
+    std::string_view summary; // a line that names the fault: "A key held twice"
     Level level;
     bool byDefault;   // on unless --checks leaves it out
     bool needsSource; // compares with the source table

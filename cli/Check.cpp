@@ -11,6 +11,7 @@
 #include "cli/Escaping.h"
 #include "cli/GitAttributes.h"
 #include "cli/Input.h"
+#include "cli/JobSummary.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 #include "commands/SaveCheck.h"
@@ -255,11 +256,15 @@ int Check(const Options& options) {
     CheckRun run;
     run.source = options.source;
     bool failing = false, trouble = false;
+    const bool summarised = JobSummaryWanted();
+    CheckSummary summary;
     for (const std::string& file : options.operands) {
         FileReport report =
             Examine(file, options.source.empty() ? nullptr : &source, settings.enabled);
         failing = failing || Failing(report, settings.failOn);
         trouble = trouble || !report.error.empty();
+        if (summarised)
+            summary.Add(report, settings.format == Format::Github);
         switch (settings.format) {
         case Format::Text:
             PrintText(report, options.verbosity);
@@ -280,6 +285,8 @@ int Check(const Options& options) {
         PrintJson(run);
     else if (settings.format == Format::Sarif)
         PrintSarif(run);
+    if (summarised && !AppendJobSummary(summary.Markdown()))
+        trouble = true;
     if (options.verbosity != Verbosity::Quiet)
         WarnOfNonTablesRoutedToTheDriver();
     const bool printed = FinishStandardOutput();

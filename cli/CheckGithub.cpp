@@ -25,9 +25,9 @@ std::string_view CommandOf(checks::Level level) {
 } // namespace
 
 void PrintGithub(const FileReport& report) {
-    // The path as the repository has it, shown safely: bytes a terminal
-    // would act on cannot reach the log.
-    const std::string file = report.file == "-" ? "" : Shown(PathFromWorkingFolder(report.file));
+    // The path as the repository has it, its bytes as they are: GitHub finds
+    // the file by them. The line escapes what a terminal would act on.
+    const std::string file = report.file == "-" ? "" : PathFromRoot(report.file, RepositoryRoot());
     if (!report.error.empty())
         Out().Command(WorkflowCommand("error", file, 0, "resmerge",
                                       ShownName(report.file) + ": " + report.error));

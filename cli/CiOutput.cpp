@@ -1,5 +1,6 @@
 #include "cli/CiOutput.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -35,19 +36,44 @@ std::string Escaped(std::string_view text, bool property) {
 
 } // namespace
 
-std::string PathFromWorkingFolder(const std::string& given) {
+std::filesystem::path RepositoryRoot() {
     namespace fs = std::filesystem;
-    const fs::path path(given);
-    if (path.is_relative())
-        return path.lexically_normal().generic_string();
     std::error_code error;
     const fs::path here = fs::current_path(error);
-    if (!error) {
-        const fs::path relative = path.lexically_normal().lexically_relative(here);
+    if (const char* workspace = std::getenv("GITHUB_WORKSPACE");
+        workspace != nullptr && fs::path(workspace).is_absolute())
+        return fs::path(workspace).lexically_normal();
+    if (error)
+        return {};
+    // git's own test for a work tree's top: a .git folder, or the .git file
+    // of a linked work tree or a submodule. Looked for rather than asked of
+    // git, which is not needed to check a table.
+    for (fs::path dir = here;; dir = dir.parent_path()) {
+        if (fs::exists(dir / ".git", error))
+            return dir;
+        if (dir == dir.parent_path())
+            break;
+    }
+    return here;
+}
+
+std::string PathFromRoot(const std::string& given, const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path(given);
+    if (path.is_relative()) {
+        const fs::path here = fs::current_path(error);
+        if (error)
+            return path.lexically_normal().generic_string();
+        path = here / path;
+    }
+    path = path.lexically_normal();
+    if (!root.empty()) {
+        const fs::path relative = path.lexically_relative(root);
         if (!relative.empty() && *relative.begin() != "..")
             return relative.generic_string();
     }
-    return path.lexically_normal().generic_string();
+    return path.generic_string();
 }
 
 std::string UriOf(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,15 @@
 // annotations on the lines they name.
 namespace resmerge {
 
-// The name of `given` relative to the working folder, where a CI job stands
-// at the root of its checkout ("./fr.txt" and "$PWD/fr.txt" give "fr.txt");
-// absolute when the file lies outside it.
-std::string PathFromWorkingFolder(const std::string& given);
+// The folder CI services name a repository's files from: GitHub's checkout
+// (GITHUB_WORKSPACE), else the top of the git work tree the working folder
+// lies in, else the working folder. Absolute.
+std::filesystem::path RepositoryRoot();
+
+// The name of `given` relative to `root` ("lang/fr.txt" for "fr.txt" run
+// in lang/), as the repository knows it; absolute where the file lies
+// outside it. Its bytes are the file's, unescaped.
+std::string PathFromRoot(const std::string& given, const std::filesystem::path& root);
 
 // `path` as a URI reference (RFC 3986): a relative one for a relative
 // path, a file: URI for an absolute one; every byte but the unreserved

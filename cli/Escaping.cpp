@@ -51,12 +51,18 @@ bool Invisible(char32_t c) {
 
 // Appends the character at `i` that is no printable ASCII: as it is where
 // it is valid UTF-8 a terminal shows, else each of its bytes as "\xHH".
-// Where the next one starts.
-std::size_t AppendCharacter(std::string& out, std::string_view bytes, std::size_t i) {
+// With `controlsOnly`, only what a terminal acts on is escaped (C1
+// controls, line and paragraph separators); format characters pass, as in
+// a file's real name. Where the next one starts.
+std::size_t AppendCharacter(std::string& out, std::string_view bytes, std::size_t i,
+                            bool controlsOnly = false) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     char32_t decoded = 0;
     const std::size_t n = c < 0x80 ? 0 : text::DecodeUtf8(bytes.substr(i), decoded);
-    if (n == 0 || Invisible(decoded)) {
+    const bool hidden = controlsOnly ? (decoded >= 0x80 && decoded <= 0x9F) || decoded == 0x2028 ||
+                                           decoded == 0x2029
+                                     : Invisible(decoded);
+    if (n == 0 || hidden) {
         for (std::size_t j = 0; j < (n == 0 ? 1 : n); ++j)
             AppendEscaped(out, static_cast<unsigned char>(bytes[i + j]));
         return i + (n == 0 ? 1 : n);
@@ -129,7 +135,7 @@ std::string SafeLine(std::string_view line, bool command) {
             ++i;
             continue;
         }
-        i = AppendCharacter(out, line, i);
+        i = AppendCharacter(out, line, i, command);
     }
     return out;
 }

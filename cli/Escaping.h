@@ -29,6 +29,8 @@ std::string ShownLogLine(std::string_view line);
 // backslash stays as it is). Unless `command`, a line that would begin as a
 // CI runner's workflow command ("::" or "##[") has its first character as
 // "\x3A" or "\x23": only the commands resmerge writes on purpose begin so.
+// A command's own text names files by their real bytes, so in it only
+// controls are escaped, not format characters such as U+200B.
 std::string SafeLine(std::string_view line, bool command = false);
 
 // A JSON string literal, quotes included, of the text Shown() gives: valid

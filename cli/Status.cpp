@@ -6,6 +6,7 @@
 #include "cli/CiOutput.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/JobSummary.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 
@@ -39,7 +40,8 @@ Form FormOf(const Options& options) {
 // fails the run) and each obsolete one.
 void Annotate(std::string_view level, const std::string& file, long line, std::string_view title,
               const std::string& what) {
-    Out().Command(WorkflowCommand(level, Shown(PathFromWorkingFolder(file)), line, title, what));
+    static const std::filesystem::path root = RepositoryRoot();
+    Out().Command(WorkflowCommand(level, PathFromRoot(file, root), line, title, what));
 }
 
 // Counts one table, listing each key when `listed`. The first record of a
@@ -96,6 +98,19 @@ void PrintJson(const std::vector<Counts>& all) {
     Out().Write(all.empty() ? "]\n" : "\n]\n");
 }
 
+// Under GitHub Actions, the counts as a table on the run's page.
+std::string SummaryOf(const std::vector<Counts>& all) {
+    static const std::filesystem::path root = RepositoryRoot();
+    std::string out = "### resmerge status\n\n| File | Translated | Untranslated | Missing | "
+                      "Obsolete |\n| --- | ---: | ---: | ---: | ---: |\n";
+    for (const Counts& c : all) {
+        out += "| " + MarkdownText(Shown(PathFromRoot(c.file, root))) + " | " +
+               std::to_string(c.translated) + " | " + std::to_string(c.untranslated) + " | " +
+               std::to_string(c.missing) + " | " + std::to_string(c.obsolete) + " |\n";
+    }
+    return out + "\n";
+}
+
 } // namespace
 
 int Status(const Options& options) {
@@ -118,10 +133,9 @@ int Status(const Options& options) {
                     : options.failOnMissing ? "error"
                                             : "warning");
         missing = missing || c.missing > 0;
-        if (form == Form::Json) {
-            all.push_back(c);
+        all.push_back(c);
+        if (form == Form::Json)
             continue;
-        }
         const std::string line = ShownName(c.file) + ": " + Messages(c.translated, "translated") +
                                  ", " + Messages(c.untranslated, "untranslated") + ", " +
                                  Messages(c.missing, "missing") + ", " +
@@ -133,6 +147,8 @@ int Status(const Options& options) {
     }
     if (form == Form::Json)
         PrintJson(all);
+    if (JobSummaryWanted() && !AppendJobSummary(SummaryOf(all)))
+        failed = true;
     const bool printed = FinishStandardOutput();
     if (failed || !printed)
         return ExitFailed;

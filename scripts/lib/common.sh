@@ -59,6 +59,22 @@ ensure_packages() {
     install_missing "${PACKAGES[@]}" "$@"
 }
 
+# Microsoft's SARIF Multitool, from npm: the tests validate check's SARIF logs
+# with it against GitHub's rules. It is a self-contained .NET program, which
+# needs ICU; it goes beside the build folders, which the source package leaves
+# out.
+SARIF_MULTITOOL_VERSION=5.7.0
+SARIF_MULTITOOL_DIR="$ROOT/build-tools/sarif-multitool"
+ensure_sarif_multitool() {
+    local tool="$SARIF_MULTITOOL_DIR/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+    [ -x "$tool" ] && return 0
+    command -v npm >/dev/null 2>&1 || install_missing npm
+    install_missing libicu72
+    npm install --prefix "$SARIF_MULTITOOL_DIR" --no-audit --no-fund --loglevel=error \
+        "@microsoft/sarif-multitool@$SARIF_MULTITOOL_VERSION"
+    chmod a+rx "$tool"
+}
+
 # configure <build folder> [cmake options...]
 # Configures when the folder is new or the options differ from last time.
 configure() {

@@ -19,9 +19,11 @@ using Result = testing_support::ProcessResult;
 inline Result Run(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                   testing_support::ProcessOptions options = {}) {
     options.workingDir = cwd;
-    // Under GitHub Actions check would print workflow commands by default;
-    // a test that wants them sets the variable itself.
-    options.unset.push_back("GITHUB_ACTIONS");
+    // Under GitHub Actions check would print workflow commands by default,
+    // name files from the workspace and write a job summary; a test that
+    // wants them sets the variables itself.
+    for (const char* name : {"GITHUB_ACTIONS", "GITHUB_WORKSPACE", "GITHUB_STEP_SUMMARY"})
+        options.unset.push_back(name);
     return testing_support::RunProgramNamedBy("RESMERGE", args, options);
 }
 
