@@ -36,9 +36,11 @@ enum class Kind {
     Note,
     Source,
     Target,
-    Inline, // inside a text: its text is the text's (mrk, g, pc)
-    Marker, // inside a text, empty: nothing of it is text (sm, em)
-    Skip,   // nothing of it is read
+    SegSource, // 1.2: the source as segmented, read for its segments' texts
+    SegMark,   // 1.2: <mrk mtype="seg"> in seg-source or target, one segment
+    Inline,    // inside a text: its text is the text's (mrk, g, pc)
+    Marker,    // inside a text, empty: nothing of it is text (sm, em)
+    Skip,      // nothing of it is read
 };
 
 // The state of a target, as far as the table is concerned.
@@ -136,6 +138,15 @@ struct ReaderState {
     Standing segmentStanding = Standing::Unknown;
     bool sawSegment = false;
     bool firstSegment = true;
+    // The 1.2 unit's segments: where each <mrk mtype="seg"> of its
+    // seg-source and of its target stands in that text, by its mid.
+    struct Seg {
+        std::string mid;
+        std::size_t begin = 0, end = 0;
+    };
+    std::string segSource;
+    std::vector<Seg> sourceSegs, targetSegs;
+    Seg* openSeg = nullptr;
 
     std::string note;
     bool fileNote = false;
@@ -218,6 +229,10 @@ struct ReaderState {
         approved = approvedAttr != nullptr && std::string_view(approvedAttr) == "yes";
         source.clear();
         target.clear();
+        segSource.clear();
+        sourceSegs.clear();
+        targetSegs.clear();
+        openSeg = nullptr;
         partsUsed = 0;
         hasTarget = sawSegment = obsolete = notInTable = false;
         firstSegment = true;
@@ -240,6 +255,9 @@ struct ReaderState {
             for (auto part = targetParts.begin(); part != used; ++part)
                 target += part->second;
         }
+        bool filled = false;
+        if (V12() && !FillSegments(filled))
+            return;
         message.source = std::move(source);
         if (obsolete) {
             message.state = State::Obsolete;
@@ -257,11 +275,43 @@ struct ReaderState {
                                 : State::Translated;
             if (approved)
                 message.state = State::Translated;
+            // Partly translated: the rest is the source's, still to do.
+            if (filled)
+                message.state = State::Fuzzy;
         }
         if (notInTable)
             message.comment = NotInTable;
         if (!fn(message))
             Fail({});
+    }
+
+    // A 1.2 target segmented as its seg-source is, in the order the target
+    // gives: a segment left empty takes its source segment's text, as a 2.0
+    // segment without a target does, and `filled` says so. A segment the
+    // target leaves out is refused: 1.2 lets the target place its segments
+    // itself, so where the missing one's text would go cannot be told.
+    bool FillSegments(bool& filled) {
+        if (sourceSegs.empty() || targetSegs.empty())
+            return true;
+        for (const Seg& s : sourceSegs) {
+            if (std::none_of(targetSegs.begin(), targetSegs.end(),
+                             [&](const Seg& t) { return t.mid == s.mid; })) {
+                Fail("a target without the segment mid=\"" + s.mid +
+                     "\" of its <seg-source>: where its translation goes cannot be told");
+                return false;
+            }
+        }
+        for (auto t = targetSegs.rbegin(); t != targetSegs.rend(); ++t) {
+            if (t->begin != t->end)
+                continue;
+            const auto s = std::find_if(sourceSegs.begin(), sourceSegs.end(),
+                                        [&](const Seg& seg) { return seg.mid == t->mid; });
+            if (s == sourceSegs.end() || s->begin == s->end)
+                continue;
+            target.insert(t->begin, segSource, s->begin, s->end - s->begin);
+            filled = true;
+        }
+        return true;
     }
 
     // The kind of an element of XLIFF's namespace under `parent`.
@@ -285,10 +335,11 @@ struct ReaderState {
                                                             : Kind::Skip;
         case Kind::Unit:
             if (v12)
-                return local == "source"   ? Kind::Source
-                       : local == "target" ? Kind::Target
-                       : local == "note"   ? Kind::Note
-                                           : Kind::Skip; // seg-source, alt-trans, context-group
+                return local == "source"       ? Kind::Source
+                       : local == "target"     ? Kind::Target
+                       : local == "note"       ? Kind::Note
+                       : local == "seg-source" ? Kind::SegSource
+                                               : Kind::Skip; // alt-trans, context-group
             return local == "notes"       ? Kind::Notes
                    : local == "segment"   ? Kind::Segment
                    : local == "ignorable" ? Kind::Ignorable
@@ -298,9 +349,17 @@ struct ReaderState {
             return local == "source" ? Kind::Source : local == "target" ? Kind::Target : Kind::Skip;
         case Kind::Notes:
             return local == "note" ? Kind::Note : Kind::Skip;
-        case Kind::Source:
+        case Kind::SegSource:
         case Kind::Target:
+            if (v12 && local == "mrk" && openSeg == nullptr) {
+                const XML_Char* type = Attribute(attributes, {}, "mtype");
+                if (type != nullptr && std::string_view(type) == "seg")
+                    return Kind::SegMark;
+            }
+            return InlineKind(local, attributes);
+        case Kind::Source:
         case Kind::Inline:
+        case Kind::SegMark:
             return InlineKind(local, attributes);
         default:
             return Kind::Skip;
@@ -357,7 +416,7 @@ struct ReaderState {
         const Kind parent = Parent();
         if (parent == Kind::Skip || parent == Kind::Marker || parent == Kind::Note || n.ns != ns) {
             if (parent == Kind::Source || parent == Kind::Target || parent == Kind::Inline ||
-                parent == Kind::Note) {
+                parent == Kind::SegSource || parent == Kind::SegMark || parent == Kind::Note) {
                 Fail("an element <" + std::string(n.local) + "> inside a text");
                 return;
             }
@@ -417,6 +476,17 @@ struct ReaderState {
             text = V12() ? &target : &segmentTarget;
             text->clear();
             break;
+        case Kind::SegSource:
+            text = &segSource;
+            text->clear();
+            break;
+        case Kind::SegMark: {
+            std::vector<Seg>& segs = text == &segSource ? sourceSegs : targetSegs;
+            const XML_Char* mid = Attribute(attributes, {}, "mid");
+            segs.push_back({mid == nullptr ? "" : mid, text->size(), text->size()});
+            openSeg = &segs.back();
+            break;
+        }
         case Kind::Note:
             note.clear();
             fileNote = !inUnit;
@@ -458,7 +528,12 @@ struct ReaderState {
             break;
         case Kind::Source:
         case Kind::Target:
+        case Kind::SegSource:
             text = nullptr;
+            break;
+        case Kind::SegMark:
+            openSeg->end = text->size();
+            openSeg = nullptr;
             break;
         case Kind::Note:
             text = nullptr;
@@ -480,7 +555,7 @@ struct ReaderState {
             return;
         const Kind kind = stack.back();
         if (kind == Kind::Source || kind == Kind::Target || kind == Kind::Inline ||
-            kind == Kind::Note)
+            kind == Kind::SegSource || kind == Kind::SegMark || kind == Kind::Note)
             Append(std::string_view(s, static_cast<std::size_t>(length)));
     }
 };

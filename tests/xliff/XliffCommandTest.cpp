@@ -486,6 +486,59 @@ TEST_F(Xliff, Import_ReadsWhatTranslationToolsWrite) {
     }
 }
 
+// A 1.2 unit segmented as CAT tools segment it: <seg-source> and a target
+// of <mrk mtype="seg">, joined in the target's order; a segment left empty
+// takes its source text and leaves the unit still to review; a segment
+// the target leaves out is refused, as where it goes cannot be told.
+TEST_F(Xliff, Import12Segments_JoinInTheTargetsOrder_AnEmptyOneTakingItsSource) {
+    const auto unit = [](const std::string& target) {
+        return File12("<trans-unit id=\"A\"><source>Hello. World.</source><seg-source><mrk "
+                      "mtype=\"seg\" mid=\"1\">Hello.</mrk> <mrk mtype=\"seg\" mid=\"2\">World."
+                      "</mrk></seg-source>\n<target state=\"translated\">" +
+                      target + "</target></trans-unit>\n");
+    };
+    struct Case {
+        std::string what, target, table;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"whole",
+         "<mrk mtype=\"seg\" mid=\"1\">Bonjour.</mrk> <mrk mtype=\"seg\" mid=\"2\">"
+         "Monde.</mrk>",
+         "A#Bonjour. Monde.#\r\n", 0, ""},
+        {"reordered",
+         "<mrk mtype=\"seg\" mid=\"2\">Monde,</mrk> <mrk mtype=\"seg\" mid=\"1\">"
+         "bonjour.</mrk>",
+         "A#Monde, bonjour.#\r\n", 0, ""},
+        {"second empty",
+         "<mrk mtype=\"seg\" mid=\"1\">Bonjour.</mrk> <mrk mtype=\"seg\" "
+         "mid=\"2\"></mrk>",
+         "A#Bonjour. World.#\r\n", 0, ""},
+        {"second missing", "<mrk mtype=\"seg\" mid=\"1\">Bonjour.</mrk>", "", 1,
+         "x.xlf:7: a target without the segment mid=\"2\" of its <seg-source>"},
+    };
+    for (const Case& c : cases) {
+        File("x.xlf", unit(c.target));
+        fs::remove(dir / "fr.txt");
+        const Result r = Run({"xliff", "import", "--use-fuzzy", "x.xlf", "-o", "fr.txt"});
+        EXPECT_EQ(r.status, c.status) << c.what << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(ReadBytes(dir / "fr.txt"), c.table) << c.what;
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "fr.txt")) << c.what;
+            EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
+        }
+    }
+    // Without --use-fuzzy, the partly translated unit leaves the table's value.
+    File("x.xlf", unit(cases[2].target));
+    File("fr.txt", "A#Ancien#\r\n");
+    const Result kept = Run({"xliff", "import", "x.xlf", "-o", "fr.txt"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), "A#Ancien#\r\n");
+    EXPECT_THAT(kept.err, HasSubstr("1 translation is still to review"));
+}
+
 // A translation still to review is a guess (a fuzzy matcher's, a
 // machine's): in every format, the table keeps what it had for it unless
 // --use-fuzzy, and the report counts them.
