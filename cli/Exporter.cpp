@@ -6,6 +6,9 @@
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
 #include "save/Save.h"
+#include "text/CodePageDetection.h"
+
+#include <algorithm>
 
 namespace resmerge {
 
@@ -52,6 +55,37 @@ public:
     void Write(std::string_view) override {}
 };
 
+// The code page of tables that are not UTF-8, where no --encoding names it:
+// the locale's where it names one, else the one detected, told in the
+// report; false, told, where nothing can say.
+bool LegacyCodePage(const ExportTables& t, const Options& options, text::TableEncoding& read) {
+    std::string bytes;
+    std::string names;
+    std::vector<std::string_view> seen;
+    for (const catalog::KeyedTable* table : {&t.table, &t.source, &t.previous}) {
+        if (table->given.empty() || text::TableEncoding::Of(table->utf8).IsUtf8() ||
+            std::find(seen.begin(), seen.end(), table->given) != seen.end())
+            continue;
+        seen.push_back(table->given);
+        // Values a line each: run together with their keys, the words
+        // read as another code page's (Windows-1251 as IBM852).
+        for (const catalog::KeyedRecord& record : *table) {
+            bytes.append(record.value);
+            bytes += '\n';
+        }
+        names += (names.empty() ? "" : ", ") + ShownName(table->given);
+    }
+    const text::CodePageChoice choice = text::ChooseCodePage(bytes);
+    if (!choice.encoding) {
+        Message(names + ": not UTF-8, and " + choice.why + ": name its encoding with --encoding");
+        return false;
+    }
+    read = *choice.encoding;
+    if (!choice.why.empty() && options.verbosity != Verbosity::Quiet)
+        Message(names + ": not UTF-8: " + choice.why);
+    return true;
+}
+
 } // namespace
 
 int Export(const Options& options,
@@ -67,6 +101,8 @@ int Export(const Options& options,
     // Where one of them is not UTF-8, none of them is taken for UTF-8: an
     // ASCII table beside a legacy source is in the source's code page.
     t.read = text::TableEncoding::Of({t.table.utf8, t.source.utf8, t.previous.utf8});
+    if (!named && !t.read.IsUtf8() && !LegacyCodePage(t, options, t.read))
+        return ExitFailed;
     t.encoding = named.value_or(t.read);
     const std::unique_ptr<FormatWriter> writer = make(t);
     if (!writer)

@@ -2,6 +2,7 @@
 
 #include "commands/Commands.h"
 #include "table/EntryTable.h"
+#include "text/CodePageDetection.h"
 #include "text/Encoding.h"
 #include "text/TableEncoding.h"
 #include "text/WidgetText.h"
@@ -43,10 +44,25 @@ bool FileWasRead(const commands::Outcome& read) {
 }
 
 // The encoding a file read alone is shown in, by the rule resmerge follows
-// too: UTF-8 when it is, stray bytes and all, else the code page of the
-// user's locale.
-const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
-    return text::Encoding::Of(text::TableEncoding::Of(read.utf8));
+// too: UTF-8 when it is, stray bytes and all; else the code page the locale
+// names, or the one detected, and where nothing can tell, the code page of
+// the user's locale as ever, with `why` saying so.
+const text::Encoding& EncodingOfFile(const commands::Outcome& read, const EntryTable& table,
+                                     std::string& why) {
+    if (text::TableEncoding::Of(read.utf8).IsUtf8())
+        return text::Encoding::Of(text::TableEncoding::Utf8());
+    std::string values;
+    for (int i = 0; i < table.EntryCount(); ++i) {
+        values += table.Values()[static_cast<std::size_t>(i)];
+        values += '\n';
+    }
+    const text::CodePageChoice choice = text::ChooseCodePage(values);
+    why = choice.why;
+    if (choice.encoding)
+        return text::Encoding::Of(*choice.encoding);
+    const text::TableEncoding fallback = text::TableEncoding::OfUserLocale();
+    why += "; shown as " + fallback.Name() + ", the code page taken when nothing tells";
+    return text::Encoding::Of(fallback);
 }
 
 // After a file was read into an empty table: the table takes the file's
@@ -55,10 +71,12 @@ const text::Encoding& EncodingOfFile(const commands::Outcome& read) {
 void TakeEncodingOf(TForm1& form, const commands::Outcome& read, LineList& log) {
     if (!FileWasRead(read))
         return;
-    const text::Encoding& encoding = EncodingOfFile(read);
+    std::string why;
+    const text::Encoding& encoding = EncodingOfFile(read, Unit1::Table(), why);
     ShowTableAs(form, encoding);
     if (!encoding.IsUtf8()) {
-        log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8");
+        log.AddItem("Shown as " + encoding.Name() + ": the file is not UTF-8" +
+                    (why.empty() ? "" : " (" + why + ")"));
     } else if (read.utf8.InvalidBytes() == 1) {
         log.AddItem("Shown as UTF-8: 1 byte on line " + std::to_string(read.utf8.FaultLine()) +
                     " is not UTF-8 and is kept as it is");
@@ -219,9 +237,11 @@ void TForm1::ALoadAndMergeExecute(TObject*) {
         return;
     }
     // The table keeps its encoding: the merged bytes are kept as they are.
-    const text::Encoding& fileEncoding = EncodingOfFile(merged);
-    if (&fileEncoding != tableEncoding) {
+    // Which code page a legacy file is in cannot be told apart from the
+    // table's values it joined; whether it is UTF-8 can.
+    const bool fileIsUtf8 = text::TableEncoding::Of(merged.utf8).IsUtf8();
+    if (fileIsUtf8 != tableEncoding->IsUtf8()) {
         log.AddItem("Shown as " + tableEncoding->Name() + " like the table: the merged file is " +
-                    fileEncoding.Name());
+                    (fileIsUtf8 ? "UTF-8" : "not UTF-8"));
     }
 }

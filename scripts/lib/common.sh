@@ -4,9 +4,10 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What a fresh Debian 12 machine lacks to build and run the application alone
-# (help2man makes resmerge's manual page from its --help; expat reads XLIFF).
+# (help2man makes resmerge's manual page from its --help; expat reads XLIFF;
+# uchardet tells the code page of a legacy table where the locale does not).
 APP_PACKAGES=(
-    cmake ninja-build g++ pkg-config help2man libexpat1-dev
+    cmake ninja-build g++ pkg-config help2man libexpat1-dev libuchardet-dev
     qt6-base-dev qt6-base-dev-tools
     fonts-dejavu-core
 )

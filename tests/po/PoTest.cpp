@@ -32,6 +32,75 @@ protected:
     }
 };
 
+// Under C.UTF-8, as CI runs, the locale says nothing of a legacy table's
+// code page: it is detected and the report says which and from what, or,
+// where the detector cannot be sure, the export is refused. A locale with a
+// legacy codeset is the user's word and is taken as it is.
+TEST_F(Po, Export_OfALegacyTableUnderCUtf8_DetectsItsCodePage_OrRefusesWhenUnsure) {
+    struct Case {
+        std::string what, table, locale, charset, told;
+    };
+    const std::string cyrillic =
+        "MENU_FILE#\xD4\xE0\xE9\xEB#\r\nMENU_OPEN#\xCE\xF2\xEA\xF0\xFB\xF2\xFC...#\r\nMENU_SAVE#"
+        "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC#\r\nMENU_QUIT#\xC2\xFB\xF5\xEE\xE4#\r\nMSG_SAVED#"
+        "\xD4\xE0\xE9\xEB \xF1\xEE\xF5\xF0\xE0\xED\xB8\xED#\r\nMSG_ERROR#\xCE\xF8\xE8\xE1\xEA\xE0 "
+        "\xEF\xF0\xE8 \xF7\xF2\xE5\xED\xE8\xE8 \xF4\xE0\xE9\xEB\xE0#\r\n";
+    const std::vector<Case> cases = {
+        {"Windows-1251", cyrillic, "C.UTF-8", "CP1251", "Windows-1251, as uchardet detects it"},
+        {"Windows-1252",
+         "MENU_FILE#Fichier#\r\nMENU_OPEN#Ouvrir...#\r\nMSG_SAVED#Fichier enregistr\xE9#\r\n"
+         "MSG_ERROR#Erreur \xE0 la lecture du fichier, r\xE9"
+         "essayez#\r\nMSG_DEL#\xC9l\xE9ment "
+         "supprim\xE9, d\xE9j\xE0 vu#\r\nMSG_NEXT#Suivant \xE0 c\xF4t\xE9#\r\n",
+         "C.UTF-8", "CP1252", "Windows-1252, as uchardet detects it"},
+        {"Windows-932",
+         "MENU_FILE#\x83t\x83@\x83"
+         "C\x83\x8B#\r\nMENU_OPEN#\x8AJ\x82\xAD...#\r\nMENU_SAVE#\x95\xDB"
+         "\x91\xB6#\r\nMENU_QUIT#\x8FI\x97\xB9#\r\nMSG_SAVED#\x83t\x83@\x83"
+         "C\x83\x8B\x82\xF0\x95"
+         "\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD#\r\nMSG_ERROR#\x83t\x83@\x83"
+         "C\x83\x8B\x82"
+         "\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83G\x83\x89\x81["
+         "\x82\xAA\x94\xAD\x90"
+         "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD#\r\n",
+         "C.UTF-8", "CP932", "Windows-932, as uchardet detects it"},
+        {"Windows-1250",
+         "MENU_FILE#Plik#\r\nMENU_OPEN#Otw\xF3rz...#\r\nMENU_QUIT#Zako\xF1"
+         "cz#\r\nMSG_SAVED#Plik "
+         "zosta\xB3 zapisany#\r\nMSG_ERROR#B\xB3\xB9"
+         "d podczas odczytu pliku, spr\xF3"
+         "buj "
+         "ponownie#\r\nMSG_DEL#Usuni\xEAto element \x9Fr\xF3"
+         "d\xB3owy#\r\n",
+         "C.UTF-8", "CP1250", "Windows-1250, as uchardet detects it"},
+        {"too short to tell", "A#caf\xE9#\r\n", "C.UTF-8", "",
+         "fr.txt: not UTF-8, and uchardet takes it for Windows-1250, but from only 1 byte "
+         "beyond ASCII: name its encoding with --encoding"},
+        {"the user's codeset", cyrillic, "ru_RU.CP1251", "CP1251", ""},
+    };
+    for (const Case& c : cases) {
+        File("fr.txt", c.table);
+        fs::remove(dir / "fr.po");
+        testing_support::ProcessOptions locale;
+        locale.unset = {"LC_ALL", "LC_CTYPE"};
+        locale.set = {"LANG=" + c.locale};
+        const Result r =
+            Run({"po", "export", "--source", "fr.txt", "fr.txt", "-o", "fr.po"}, locale);
+        if (c.charset.empty()) {
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_THAT(r.err, HasSubstr(c.told)) << c.what;
+            EXPECT_FALSE(fs::exists(dir / "fr.po")) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.what << r.err;
+        EXPECT_THAT(ReadBytes(dir / "fr.po"), HasSubstr("charset=" + c.charset + "\\n")) << c.what;
+        if (c.told.empty())
+            EXPECT_EQ(r.err, "") << c.what;
+        else
+            EXPECT_THAT(r.err, HasSubstr("resmerge: fr.txt: not UTF-8: " + c.told)) << c.what;
+    }
+}
+
 TEST_F(Po, Export_WritesAnEntryPerKeyInTheTablesOrder_AMissingKeyWhereTheSourceHasIt) {
     File("old.txt", "HELLO#Hi#\r\nBYE#Goodbye#\r\nOLD#Old#\r\n");
     File("en.txt", "HELLO#Hello#\r\nBYE#Goodbye#\r\nNEW#New \"one\"#\r\nEMPTY#Some#\r\n"

@@ -577,7 +577,7 @@ TEST_F(Editing, TypicalRun_LoadEditUpdateMergeRevertSave_WritesTheExpectedFile) 
     const Lines mergeLog = {"Merging: ", "+++ Pushes back.",
                             "+++ Gr\xfc\xdf"
                             "e \xff",
-                            "Shown as UTF-8 like the table: the merged file is Windows-1252"};
+                            "Shown as UTF-8 like the table: the merged file is not UTF-8"};
     EXPECT_EQ(Log(), mergeLog);
 
     ClickKey(2);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,7 +70,9 @@ struct FileCase {
     std::u16string value; // as both memos show it
     std::u16string typed; // appended to the value in Memo1
     std::string saved;    // the whole file Save writes
-    std::string notice;   // the line Load adds last to the log; "" for none
+    // How the line Load adds last to the log begins; "" for none. A table
+    // not UTF-8 has the reason after it, in parentheses: the detector's word.
+    std::string notice;
 };
 
 class EncodingRun : public WindowText, public ::testing::WithParamInterface<FileCase> {};
@@ -87,7 +90,10 @@ TEST_P(EncodingRun, LoadShowEditUpdateSave_KeepsEveryByteInTheFilesEncoding) {
     ASSERT_EQ(log.size(), c.notice.empty() ? 3u : 4u) << "Clear, the value, the empty end";
     EXPECT_EQ(Shown(F().LBLog, 1), Utf16(c.value)) << "the log shows values as the memos do";
     if (!c.notice.empty()) {
-        EXPECT_EQ(log.back(), c.notice);
+        EXPECT_THAT(log.back(), ::testing::StartsWith(c.notice));
+        if (c.notice.starts_with("Shown as Windows-")) {
+            EXPECT_THAT(log.back(), ::testing::HasSubstr("uchardet"));
+        }
     }
 
     ClickKey(0);
@@ -123,6 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                  u"\u041a\u041b\u042e\u0427", u"\u041f\u0440\u0438\u0432\u0435\u0442", u"\u044b",
                  "\xca\xcb\xde\xd7#\xcf\xf0\xe8\xe2\xe5\xf2\xfb#\r\n",
                  "Shown as Windows-1251: the file is not UTF-8"},
+        // Under C.UTF-8 the locale says nothing: the code page is detected.
+        FileCase{
+            "Windows1251DetectedUnderCUtf8", "C.UTF-8",
+            "K#\xce\xf8\xe8\xe1\xea\xe0 \xef\xf0\xe8 \xf7\xf2\xe5\xed\xe8\xe8 \xf4\xe0\xe9\xeb"
+            "\xe0, \xef\xee\xef\xf0\xee\xe1\xf3\xe9\xf2\xe5 \xe5\xf9\xb8 \xf0\xe0\xe7#\r\n",
+            u"K",
+            u"\u041e\u0448\u0438\u0431\u043a\u0430 \u043f\u0440\u0438 \u0447\u0442\u0435\u043d"
+            u"\u0438\u0438 \u0444\u0430\u0439\u043b\u0430, \u043f\u043e\u043f\u0440\u043e\u0431"
+            u"\u0443\u0439\u0442\u0435 \u0435\u0449\u0451 \u0440\u0430\u0437",
+            u"\u044b",
+            "K#\xce\xf8\xe8\xe1\xea\xe0 \xef\xf0\xe8 \xf7\xf2\xe5\xed\xe8\xe8 \xf4\xe0\xe9\xeb"
+            "\xe0, \xef\xee\xef\xf0\xee\xe1\xf3\xe9\xf2\xe5 \xe5\xf9\xb8 \xf0\xe0\xe7\xfb#\r\n",
+            "Shown as Windows-1251: the file is not UTF-8 (Windows-1251, as uchardet detects it "
+            "from 36 bytes beyond ASCII"},
         FileCase{"Windows949", "ko_KR.UTF-8", "\xc5\xb0#\xc7\xd1\xb1\xdb#\r\n", u"\ud0a4",
                  u"\ud55c\uae00", u"\uc5b4", "\xc5\xb0#\xc7\xd1\xb1\xdb\xbe\xee#\r\n",
                  "Shown as Windows-949: the file is not UTF-8"},
@@ -259,7 +279,10 @@ TEST_F(WindowText, Clear_ReturnsToUtf8AndAMergeIntoTheEmptyTableTakesTheFilesEnc
     F().AClear->Execute();
     Merge(legacy);
     EXPECT_EQ(Log(),
-              (Lines{"Merging: ", "+++ caf\xe9", "Shown as Windows-1252: the file is not UTF-8"}));
+              (Lines{"Merging: ", "+++ caf\xe9",
+                     "Shown as Windows-1252: the file is not UTF-8 (uchardet takes it for "
+                     "Windows-1250, but from only 1 byte beyond ASCII; taken as Windows-1252, the "
+                     "code page of the locale's language)"}));
     EXPECT_EQ(Shown(F().LBLog, 1), QStringLiteral("+++ caf\u00e9"));
     ClickKey(0);
     EXPECT_EQ(Memo1Shown(), QStringLiteral("caf\u00e9"));
