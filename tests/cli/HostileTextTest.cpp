@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +18,21 @@ using resmerge_test::Result;
 
 class HostileText : public resmerge_test::InFolder {};
 
-// What a line may not hold or begin with; empty when it is clean.
-std::string WhatIsWrong(const std::string& line) {
-    if (line.starts_with("::") || line.starts_with("##["))
+// What a line may not hold or begin with; empty when it is clean. With
+// `commands`, the run writes GitHub's workflow commands on purpose: a line
+// may be one of resmerge's own, whose properties then hold no ":" that
+// could end them early.
+std::string WhatIsWrong(const std::string& line, bool commands) {
+    if (commands && line.starts_with("::")) {
+        const std::size_t end = line.find("::", 2);
+        const std::string head = line.substr(2, end == std::string::npos ? 0 : end - 2);
+        const std::string level = head.substr(0, head.find(' '));
+        if (end == std::string::npos ||
+            (level != "error" && level != "warning" && level != "notice"))
+            return "begins as a workflow command of no level resmerge writes";
+    } else if (line.starts_with("::") || line.starts_with("##[")) {
         return "begins as a workflow command";
+    }
     for (std::size_t i = 0; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t') || c == 0x7F)
@@ -33,11 +45,12 @@ std::string WhatIsWrong(const std::string& line) {
     return {};
 }
 
-void ExpectClean(const Result& r, const std::string& what) {
+void ExpectClean(const Result& r, const std::string& what, bool commands) {
     for (const std::string* stream : {&r.out, &r.err}) {
         std::istringstream lines(*stream);
         for (std::string line; std::getline(lines, line);)
-            if (const std::string wrong = WhatIsWrong(line); !wrong.empty())
+            if (const std::string wrong = WhatIsWrong(line, commands && stream == &r.out);
+                !wrong.empty())
                 ADD_FAILURE() << what << ": a line " << wrong << ": " << line;
     }
 }
@@ -96,6 +109,9 @@ TEST_F(HostileText, NoCommandLetsOutsideTextForgeALineOrReachTheTerminalRaw) {
         {"xliff", "import", "twice.xlf", "-o", "out.txt"},
         {"xliff", "import", "encoding.xlf", "-o", "out.txt"},
         {"po", "import", "charset.po", "-o", "out.txt"},
+        {"check", "--format", "github", "--source", "en.txt", name},
+        {"check", "--format", "sarif", "--source", "en.txt", name},
+        {"status", "--format", "github", "--source", "en.txt", name},
     };
     // Tables and exchange files go to a file: standard output carries lines
     // only where a command reports.
@@ -103,7 +119,8 @@ TEST_F(HostileText, NoCommandLetsOutsideTextForgeALineOrReachTheTerminalRaw) {
         std::string what;
         for (const std::string& a : args)
             what += (what.empty() ? "" : " ") + a;
-        ExpectClean(Run(args), what);
+        const bool commands = std::find(args.begin(), args.end(), "github") != args.end();
+        ExpectClean(Run(args), what, commands);
     }
 }
 
