@@ -146,9 +146,12 @@ const char* ReadString(std::string_view line, std::size_t& at, const Charset& ch
             return nullptr;
         }
         if (c != '\\') {
-            // A lead byte: its trail byte goes with it, whatever it is.
-            text.append(line.data() + at, std::min<std::size_t>(2, line.size() - at));
-            at += 2;
+            // A lead byte: its trail byte goes with it, whatever it is. A
+            // lead byte that ends the line has none: in a charset iconv
+            // converts, the bytes are not checked before they are read.
+            const std::size_t length = std::min<std::size_t>(2, line.size() - at);
+            text.append(line.data() + at, length);
+            at += length;
             continue;
         }
         if (++at == line.size())

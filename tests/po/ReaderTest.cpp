@@ -130,4 +130,18 @@ TEST(PoReader, DoubleByteCodePage_TakesATrailByteBackslashAsPartOfItsLetter) {
     EXPECT_FALSE(read.converted);
 }
 
+// A charset iconv converts is read on its bytes before they are checked: a
+// lead byte that ends its line has no trail byte, and the string no end.
+TEST(PoReader, ConvertedCharset_ALeadByteEndingTheLine_IsRefusedAtItsLine) {
+    for (const char* charset : {"SHIFT_JIS", "GB18030", "BIG5"}) {
+        const std::string file = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                             "charset=") +
+                                 charset + "\\n\"\n\nmsgctxt \"A\x81\nmsgid \"a\"\nmsgstr \"b\"\n";
+        po::File read;
+        po::Problem problem;
+        EXPECT_FALSE(po::Read(file, read, problem, [](catalog::Message&) {})) << charset;
+        EXPECT_EQ(problem.line, 4) << charset;
+    }
+}
+
 } // namespace
