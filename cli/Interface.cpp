@@ -18,6 +18,7 @@ int XliffImport(const Options& options);
 int Merge3(const Options& options);
 int MergeDriver(const Options& options);
 int GitResolve(const Options& options);
+int Suggest(const Options& options);
 
 namespace {
 
@@ -135,6 +136,36 @@ constexpr std::array CommandTable = {
         .needsSource = true,
         .operands = {1, 1, "one TABLE"},
         .needsOutput = true,
+    },
+    CommandInfo{
+        .name = "suggest",
+        .usage = "--source SRC [--memory MEMORY]... TABLE",
+        .summary = "Suggest, for each key of TABLE that needs work, what the team already "
+                   "translated: the same text's translation, or one of a text alike.",
+        .description =
+            "Builds a translation memory of source texts and their translations: TABLE's own "
+            "(with --previous-source, each by the text it was made from, so that a key "
+            "whose source changed and an obsolete key still teach), and each --memory: a "
+            "pair of tables, source texts and translations by key, or a PO file such as "
+            "gettext's compendium. A value equal to its source text is no translation.\n\n"
+            "For each key that needs work (missing from TABLE, untranslated, or its source "
+            "changed since --previous-source) it prints its best suggestions as FILE:LINE: "
+            "suggestion NN%: KEY: \"...\", with the memory's text and where it came from. "
+            "100% is the same text; below, the texts are alike by their words, a changed "
+            "number or placeholder weighing more than a word, punctuation, case and "
+            "accelerators less. A translation whose text differs only in numbers comes "
+            "with the numbers changed.\n\n"
+            "Suggestions are for a translator to judge. --apply-exact writes the "
+            "translations of the same text into the keys TABLE holds (missing keys: run "
+            "update first), where the memory gives one translation of it, and nothing "
+            "else.",
+        .examples = "resmerge suggest --source en.txt --previous-source en.old.txt fr.txt\n"
+                    "resmerge suggest --source en.txt --memory old/en.txt=old/fr.txt "
+                    "--memory compendium.po fr.txt\n"
+                    "resmerge suggest --source en.txt --apply-exact fr.txt -o fr.txt\n",
+        .run = Suggest,
+        .needsSource = true,
+        .operands = {1, 1, "one TABLE"},
     },
     CommandInfo{
         .name = "po export",
@@ -331,12 +362,16 @@ constexpr std::array CommandTable = {
 // its help lists them; the program's help lists the rows for every command
 // first, then each command's own.
 constexpr std::array OptionTable = {
-    OptionInfo{'\0', "source", "SRC", "status|po export|xliff export",
+    OptionInfo{'\0', "source", "SRC", "status|po export|xliff export|suggest",
                "The source table: the original texts that each TABLE translates.",
                &Options::source},
     OptionInfo{'\0', "source", "SRC", "update",
                "The source table to bring TABLE up to: its keys and their texts now.",
                &Options::source},
+    OptionInfo{'\0', "previous-source", "OLD", "suggest",
+               "The source table TABLE was translated from: each translation is learnt by "
+               "its text there, and a key whose text changed since needs work.",
+               &Options::previousSource},
     OptionInfo{'\0', "previous-source", "OLD", "update",
                "The source table TABLE was last brought up to: report each key whose "
                "source text changed since.",
@@ -383,6 +418,25 @@ constexpr std::array OptionTable = {
                "The PO file to write; \"-\" writes it to standard output.", &Options::output},
     OptionInfo{'o', "output", "FILE.xlf", "xliff export",
                "The XLIFF file to write; \"-\" writes it to standard output.", &Options::output},
+    OptionInfo{'o', "output", "OUT", "suggest",
+               "With --apply-exact, the table to write, which may be TABLE itself; \"-\" "
+               "writes it to standard output.",
+               &Options::output},
+    OptionInfo{'\0', "memory", "MEMORY", "suggest",
+               "More translations to learn from: SRC=TRANS, a source table and its "
+               "translation, or FILE.po, a PO file such as a compendium; may be given again.",
+               nullptr, nullptr, Verbosity::Normal, &Options::memories},
+    OptionInfo{'\0', "min-score", "N", "suggest",
+               "Suggest only what scores N% or more (75 by default; 100: the same text only).",
+               &Options::minScore},
+    OptionInfo{'\0', "best", "N", "suggest", "At most N suggestions per key (3 by default).",
+               &Options::best},
+    OptionInfo{'\0', "apply-exact", "", "suggest",
+               "Write the translations of the same text into TABLE, to -o OUT.", nullptr,
+               &Options::applyExact},
+    OptionInfo{'\0', "json", "", "suggest",
+               "Print the keys and their suggestions as one JSON document.", nullptr,
+               &Options::json},
     OptionInfo{'o', "output", "TABLE", "po import|xliff import",
                "The table to write; \"-\" writes it to standard output.", &Options::output},
     OptionInfo{'\0', "language", "LANG", "po export",
@@ -411,7 +465,8 @@ constexpr std::array OptionTable = {
                "The encoding of TABLE: UTF-8, or a Windows code page (CP1251, Windows-1251 or "
                "1251); by default the PO file's, or UTF-8 where no table can be in that.",
                &Options::encoding},
-    OptionInfo{'n', "dry-run", "", "merge|update|po export|po import|xliff export|xliff import",
+    OptionInfo{'n', "dry-run", "",
+               "merge|update|po export|po import|xliff export|xliff import|suggest",
                "Read and report everything, write nothing.", nullptr, &Options::dryRun},
     OptionInfo{'\0', "keep-layout", "", "merge",
                "Write OUT as BASE's bytes edited: its comments, blank lines and line ends "
@@ -504,6 +559,12 @@ constexpr std::array OptionTable = {
                Verbosity::Verbose},
     OptionInfo{'v', "verbose", "", "status",
                "Also list every key as FILE:LINE: state: KEY before the counts.", nullptr, nullptr,
+               Verbosity::Verbose},
+    OptionInfo{'q', "quiet", "", "suggest",
+               "Leave out the counts; the suggestions and errors are still printed.", nullptr,
+               nullptr, Verbosity::Quiet},
+    OptionInfo{'v', "verbose", "", "suggest",
+               "Changes nothing: the command prints the same either way.", nullptr, nullptr,
                Verbosity::Verbose},
     OptionInfo{'v', "verbose", "", "update", "Also print \"+ KEY\" for each key added.", nullptr,
                nullptr, Verbosity::Verbose},

@@ -47,6 +47,12 @@ struct Options {
     std::vector<std::string> labels; // -L, each time: OURS, BASE, THEIRS
     std::string markerSize;          // empty: git's 7
     bool add = false;                // git-resolve: git add what resolved cleanly
+
+    // suggest: the translation memory.
+    std::vector<std::string> memories; // --memory, each time: SRC=TRANS or FILE.po
+    std::string minScore;              // --min-score; empty: the default
+    std::string best;                  // --best; empty: the default
+    bool applyExact = false;
 };
 
 // A command line that asks for something impossible; the command's help is

@@ -78,6 +78,8 @@ public:
         return true;
     }
 
+    void TakeWithoutKeys(bool take) { withoutKeys_ = take; }
+
     // The header's text, once the first entry was one.
     const std::string* Header() const { return sawHeader_ ? &header_ : nullptr; }
 
@@ -299,7 +301,7 @@ private:
             }
             if (recode_ != nullptr && !Recode(m))
                 return false;
-            if (e_.hasContext)
+            if (e_.hasContext || withoutKeys_)
                 take_(m);
             else
                 file_.withoutContext.push_back(m.line);
@@ -346,6 +348,7 @@ private:
     Converter* recode_;
     std::string recoded_;
     bool headerOnly_ = false;
+    bool withoutKeys_ = false;
     long line_ = 0;
     long entries_ = 0;
     Entry e_;
@@ -383,7 +386,8 @@ bool HasNote(const catalog::Message& message, std::string_view note) {
     return has;
 }
 
-bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take) {
+bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take,
+          bool withoutKeys) {
     file = File();
     // The header is ASCII in every charset gettext takes: read it byte by
     // byte to learn the charset, then read the file in it.
@@ -435,6 +439,7 @@ bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessag
         }
     }
     Parser parser(bytes, charset, file, problem, take, recode ? &*recode : nullptr);
+    parser.TakeWithoutKeys(withoutKeys);
     return parser.Run(false);
 }
 

@@ -43,7 +43,10 @@ using TakeMessage = std::function<void(catalog::Message&)>;
 // False with `problem` when gettext would refuse the file or a table could
 // not be made of it. The messages go to `take` as they are read rather than
 // into a list, which would cost page faults of its own (bench/README.md).
-bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take);
+// With `withoutKeys`, entries without msgctxt go to `take` too, with an
+// empty key: a compendium's, which a translation memory reads by text.
+bool Read(std::string_view bytes, File& file, Problem& problem, const TakeMessage& take,
+          bool withoutKeys = false);
 
 // Whether the comment of a message holds `note` as one of its lines.
 bool HasNote(const catalog::Message& message, std::string_view note);
