@@ -2,6 +2,7 @@
 
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/MemoryFrom.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableOutput.h"
@@ -107,6 +108,15 @@ int Export(const Options& options,
     const std::unique_ptr<FormatWriter> writer = make(t);
     if (!writer)
         return ExitUsage;
+    // What the team already translated, suggested for each untranslated
+    // message, where a memory was given.
+    const int minScore = MinScoreOf(options);
+    std::unique_ptr<memory::Memory> memory;
+    if (!options.memories.empty()) {
+        memory = std::make_unique<memory::Memory>();
+        if (!BuildMemory(options, t.table, t.source, t.previous, *memory))
+            return ExitFailed;
+    }
 
     std::vector<std::string> refusals = KeysTwice(t.table, writer->Name());
     std::vector<std::string> warnings;
@@ -141,7 +151,11 @@ int Export(const Options& options,
         writer->Begin(out);
         catalog::ForEachMessage(
             t.table, t.source, t.previous, [&](const catalog::Message& m, const Origin& origin) {
-                const std::optional<std::string> warning = writer->Append(out, m);
+                std::vector<memory::Suggestion> found;
+                if (memory && m.state == State::Untranslated)
+                    found = memory->Find(m.source, minScore, 1);
+                const std::optional<std::string> warning =
+                    writer->Append(out, m, found.empty() ? nullptr : &found.front());
                 if (warning && told)
                     Err().Line(Where(origin.file->given, static_cast<std::size_t>(m.line)) +
                                "warning: " + *warning);

@@ -4,6 +4,7 @@
 #include "catalog/FromTables.h"
 #include "catalog/KeyedTable.h"
 #include "cli/Options.h"
+#include "memory/Memory.h"
 #include "text/TableEncoding.h"
 
 #include <functional>
@@ -47,9 +48,12 @@ public:
     virtual std::vector<Finding> Check(const catalog::Message& m,
                                        const catalog::Origin& origin) = 0;
     virtual void Begin(std::string& out) = 0;
-    // Appends a message Check took; a warning about it, if any, to be told
-    // at its line in the table.
-    virtual std::optional<std::string> Append(std::string& out, const catalog::Message& m) = 0;
+    // Appends a message Check took, with the translation memory's best
+    // suggestion for it where it is untranslated and one was asked for
+    // (nullptr: none); a warning about it, if any, to be told at its line in
+    // the table.
+    virtual std::optional<std::string> Append(std::string& out, const catalog::Message& m,
+                                              const memory::Suggestion* suggestion) = 0;
     virtual void End(std::string& out) = 0;
 };
 

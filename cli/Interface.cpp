@@ -422,6 +422,19 @@ constexpr std::array OptionTable = {
                "With --apply-exact, the table to write, which may be TABLE itself; \"-\" "
                "writes it to standard output.",
                &Options::output},
+    OptionInfo{'\0', "memory", "MEMORY", "po export",
+               "Suggest a translation for each untranslated entry from what the team already "
+               "translated: TABLE's own translations and MEMORY, SRC=TRANS or FILE.po (see "
+               "suggest); written fuzzy, with the text it translates as #| msgid. May be "
+               "given again.",
+               nullptr, nullptr, Verbosity::Normal, &Options::memories},
+    OptionInfo{'\0', "min-score", "N", "po export",
+               "With --memory, suggest only what scores N% or more (75 by default).",
+               &Options::minScore},
+    OptionInfo{'\0', "trust-exact", "", "po export",
+               "With --memory, take the translation of the very same text as a translation, "
+               "not fuzzy.",
+               nullptr, &Options::trustExact},
     OptionInfo{'\0', "memory", "MEMORY", "suggest",
                "More translations to learn from: SRC=TRANS, a source table and its "
                "translation, or FILE.po, a PO file such as a compendium; may be given again.",

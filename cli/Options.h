@@ -53,6 +53,7 @@ struct Options {
     std::string minScore;              // --min-score; empty: the default
     std::string best;                  // --best; empty: the default
     bool applyExact = false;
+    bool trustExact = false; // po export --memory: the same text's translation taken as one
 };
 
 // A command line that asks for something impossible; the command's help is

@@ -106,7 +106,7 @@ public:
           // The tables are UTF-8 by the rule the window reads them with,
           // which keeps the few bytes that are not as they are.
           strayBytesKept_(charset_.IsUtf8() && t.read.IsUtf8()),
-          warn_(options.verbosity != Verbosity::Quiet) {}
+          warn_(options.verbosity != Verbosity::Quiet), trustExact_(options.trustExact) {}
 
     std::string Name() const override { return "a PO file"; }
 
@@ -142,8 +142,23 @@ public:
         po::AppendHeader(out, HeaderOf(options_, date_), charset_);
     }
 
-    std::optional<std::string> Append(std::string& out, const catalog::Message& m) override {
+    std::optional<std::string> Append(std::string& out, const catalog::Message& m,
+                                      const memory::Suggestion* suggestion) override {
         using catalog::State;
+        if (suggestion != nullptr && !po::Unwritable(suggestion->translation, charset_)) {
+            // As msgmerge writes what its matcher found: fuzzy, with the text
+            // the translation was made from, for the translator to review;
+            // the same text's translation is taken as it is with
+            // --trust-exact.
+            catalog::Message suggested = m;
+            suggested.translation = suggestion->translation;
+            const bool same = suggestion->score == 100;
+            suggested.state = same && trustExact_ ? State::Translated : State::Fuzzy;
+            suggested.hasPrevious = !same && !po::Unwritable(suggestion->memorySource, charset_);
+            suggested.previousSource = suggested.hasPrevious ? suggestion->memorySource : "";
+            po::AppendMessage(out, suggested, charset_, FormatFlag(m.source));
+            return std::nullopt;
+        }
         po::AppendMessage(out, m, charset_, FormatFlag(m.source));
         const bool translated = m.state == State::Translated || m.state == State::Fuzzy;
         if (warn_ && translated && !m.translation.empty() && !m.source.empty() &&
@@ -176,6 +191,7 @@ private:
     const Charset charset_;
     const bool strayBytesKept_;
     const bool warn_;
+    const bool trustExact_;
 };
 
 } // namespace

@@ -7,86 +7,19 @@
 #include "catalog/FromTables.h"
 #include "cli/Escaping.h"
 #include "cli/Input.h"
+#include "cli/MemoryFrom.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Streams.h"
 #include "cli/TableEdits.h"
 #include "cli/TableOutput.h"
 #include "memory/Memory.h"
-#include "po/Reader.h"
-#include "text/TableEncoding.h"
-
-#include <charconv>
 
 namespace resmerge {
 
 namespace {
 
-// Below this, a suggestion is more often wrong than of help; see
-// bench/README.md, "Translation memory".
-constexpr int DefaultMinScore = 75;
 constexpr int DefaultBest = 3;
-
-int Number(const std::string& text, int fallback, int most, const char* option) {
-    if (text.empty())
-        return fallback;
-    int n = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size() || n < 0 || n > most)
-        throw UsageError{std::string(option) + " takes a number from 0 to " + std::to_string(most) +
-                         ", not '" + text + "'"};
-    return n;
-}
-
-bool Utf8(const catalog::KeyedTable& table) {
-    return text::TableEncoding::Of(table.utf8).IsUtf8();
-}
-
-// A pair of tables: the source texts of one, the translations of the other,
-// by key.
-bool AddTables(const std::string& sourceName, const std::string& translatedName,
-               memory::Memory& m) {
-    catalog::KeyedTable source, translated;
-    if (!ReadKeyed(sourceName, source) || !ReadKeyed(translatedName, translated))
-        return false;
-    for (std::size_t i = 0; i < translated.size(); ++i) {
-        if (!translated.IsFirst(i))
-            continue;
-        const catalog::KeyedRecord& r = translated[i];
-        if (const catalog::KeyedRecord* s = source.Find(r.key))
-            m.Add(s->value, r.value, {translatedName, r.line, std::string(r.key)});
-    }
-    return true;
-}
-
-// A PO file, gettext's compendium among them: each translated entry that
-// is not fuzzy, in the table's encoding.
-bool AddPo(const std::string& name, bool tableIsUtf8, memory::Memory& m) {
-    Bytes bytes;
-    if (std::string error; !ReadBytes(name, bytes, error)) {
-        Message(ShownName(name) + ": cannot read: " + error);
-        return false;
-    }
-    po::File file;
-    po::Problem problem;
-    const bool read = po::Read(
-        bytes.View(), file, problem,
-        [&](catalog::Message& message) {
-            if (message.state == catalog::State::Translated)
-                m.Add(message.source, message.translation, {name, message.line, message.key});
-        },
-        true);
-    if (!read) {
-        Message(At(name, static_cast<std::size_t>(problem.line)) + ": " + problem.text);
-        return false;
-    }
-    if (file.textCharset.IsUtf8() != tableIsUtf8) {
-        Message(ShownName(name) + ": in " + file.textCharset.GettextName() +
-                ", the table in another encoding: its texts would never match");
-        return false;
-    }
-    return true;
-}
 
 std::string Quoted(std::string_view bytes) {
     return "\"" + Shown(bytes, true) + "\"";
@@ -106,8 +39,8 @@ struct Tally {
 } // namespace
 
 int Suggest(const Options& options) {
-    const int minScore = Number(options.minScore, DefaultMinScore, 100, "--min-score");
-    const int best = Number(options.best, DefaultBest, 100, "--best");
+    const int minScore = MinScoreOf(options);
+    const int best = NumberOption(options.best, DefaultBest, 100, "--best");
     if (options.applyExact && options.output.empty())
         throw UsageError{"--apply-exact needs -o OUT, the table to write"};
     if (!options.applyExact && !options.output.empty())
@@ -119,25 +52,9 @@ int Suggest(const Options& options) {
         !ReadKeyed(tableName, table))
         return ExitFailed;
 
-    // The table's own translations, each by the text it was made from: a
-    // key whose source changed, and an obsolete one, still teach.
     memory::Memory m;
-    catalog::ForEachMessage(
-        table, source, previous, [&](const catalog::Message& msg, const catalog::Origin& origin) {
-            if (origin.file != &table || msg.state == catalog::State::Untranslated)
-                return;
-            m.Add(msg.hasPrevious ? msg.previousSource : msg.source, msg.translation,
-                  {tableName, msg.line, msg.key});
-        });
-    for (const std::string& spec : options.memories) {
-        const std::size_t equals = spec.find('=');
-        const bool ok = equals != std::string::npos
-                            ? AddTables(spec.substr(0, equals), spec.substr(equals + 1), m)
-                            : AddPo(spec, Utf8(table), m);
-        if (!ok)
-            return ExitFailed;
-    }
-    m.Index();
+    if (!BuildMemory(options, table, source, previous, m))
+        return ExitFailed;
 
     Tally tally;
     std::vector<std::pair<std::string, std::string>> exact; // key, translation to write

@@ -76,7 +76,8 @@ public:
         return {{FieldOf(refusal->field), refusal->reason}};
     }
     void Begin(std::string& out) override { writer_.Begin(out, header_); }
-    std::optional<std::string> Append(std::string& out, const catalog::Message& m) override {
+    std::optional<std::string> Append(std::string& out, const catalog::Message& m,
+                                      const memory::Suggestion*) override {
         writer_.Append(out, m, ids_.For(m.key));
         return std::nullopt;
     }

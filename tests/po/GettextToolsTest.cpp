@@ -214,4 +214,58 @@ TEST_F(PoTools, Export_FlagsEachFormat_SoThatMsgfmtChecksTheTranslation) {
     EXPECT_THAT(bad.err, HasSubstr("format specifications"));
 }
 
+// Suggestions from a translation memory go where translators' tools read
+// them: fuzzy entries with the memory's text as #| msgid, as msgmerge writes
+// its matches, so that gettext lists exactly them as fuzzy and an import
+// never ships them unreviewed.
+TEST_F(PoTools, ExportWithMemory_WritesSuggestionsAsFuzzyEntries_ThatGettextListsAsSuch) {
+    for (const char* tool : {"msgfmt", "msgattrib"})
+        if (!fs::exists(std::string("/usr/bin/") + tool))
+            GTEST_SKIP() << "GNU gettext is not installed";
+    File("old.en.txt", "A#Save the file#\r\nB#Open the file#\r\n");
+    File("old.fr.txt", "A#Enregistrer le fichier#\r\nB#Ouvrir le fichier#\r\n");
+    File("en.txt", "S#Save the file#\r\nO#Open the files#\r\nN#Quit#\r\nD#Done#\r\n");
+    const std::string table = "S#Save the file#\r\nO#Open the files#\r\nN#Quit#\r\nD#Fait#\r\n";
+    File("fr.txt", table);
+    ASSERT_EQ(Run({"po", "export", "--source", "en.txt", "--memory", "old.en.txt=old.fr.txt",
+                   "fr.txt", "-o", "fr.po"})
+                  .status,
+              0);
+    const std::string po = ReadBytes(dir / "fr.po");
+    EXPECT_THAT(po, HasSubstr("#, fuzzy\nmsgctxt \"S\"\nmsgid \"Save the file\"\n"
+                              "msgstr \"Enregistrer le fichier\"\n"));
+    EXPECT_THAT(po, HasSubstr("#, fuzzy\n#| msgid \"Open the file\"\nmsgctxt \"O\"\n"
+                              "msgid \"Open the files\"\nmsgstr \"Ouvrir le fichier\"\n"));
+    EXPECT_THAT(po, HasSubstr("msgctxt \"N\"\nmsgid \"Quit\"\nmsgstr \"\"\n"));
+    const Result check = Tool("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "fr.po"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    const Result fuzzy = Tool("/usr/bin/msgattrib", {"--only-fuzzy", "--no-wrap", "fr.po"});
+    ASSERT_EQ(fuzzy.status, 0) << fuzzy.err;
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; (at = fuzzy.out.find("msgctxt \"", at)) != std::string::npos;) {
+        at += 9;
+        keys.push_back(fuzzy.out.substr(at, fuzzy.out.find('"', at) - at));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"S", "O"}));
+
+    // Unreviewed, the suggestions stay out of the table; reviewed, they go in.
+    File("back.txt", table);
+    ASSERT_EQ(Run({"po", "import", "fr.po", "-o", "back.txt"}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), table);
+    std::string reviewed = po;
+    reviewed.erase(reviewed.find("#, fuzzy\nmsgctxt \"S\""), 9);
+    File("fr.po", reviewed);
+    ASSERT_EQ(Run({"po", "import", "fr.po", "-o", "back.txt"}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "back.txt"),
+              "S#Enregistrer le fichier#\r\nO#Open the files#\r\nN#Quit#\r\nD#Fait#\r\n");
+
+    // The same text's translation, trusted, is a translation.
+    ASSERT_EQ(Run({"po", "export", "--source", "en.txt", "--memory", "old.en.txt=old.fr.txt",
+                   "--trust-exact", "fr.txt", "-o", "fr.po"})
+                  .status,
+              0);
+    EXPECT_THAT(ReadBytes(dir / "fr.po"), HasSubstr("\n\nmsgctxt \"S\"\nmsgid \"Save the file\"\n"
+                                                    "msgstr \"Enregistrer le fichier\"\n"));
+}
+
 } // namespace
