@@ -26,7 +26,7 @@ translation that close to its truth: no tool that picks from the memory can
 do better, so recall = close / reachable, precision = close / given.
 
     python3 bench/tm_eval.py --resmerge build/cli/resmerge \\
-        --languages fr,de,es,ru,ja --out /tmp/tm-eval/work
+        --languages fr,de,es,ru,ja --out tm-eval-work
 
 --pairs "bfd+binutils+gas:ld,dpkg:dpkg-dev" chooses the domains (memory
 domains joined by '+', then ':' and the work domain); a language lacking one
@@ -198,9 +198,8 @@ def load_catalog(locale_dir, lang, domain, out):
     if not os.path.exists(po) or os.path.getmtime(po) < os.path.getmtime(mo):
         raw = subprocess.run(["msgunfmt", mo], check=True, capture_output=True,
                              env=TOOL_ENV).stdout
-        conv = subprocess.run(["msgconv", "-t", "UTF-8", "-o", po + ".tmp", "-"], input=raw,
-                              check=True, capture_output=True, env=TOOL_ENV)
-        del conv
+        subprocess.run(["msgconv", "-t", "UTF-8", "-o", po + ".tmp", "-"], input=raw,
+                       check=True, capture_output=True, env=TOOL_ENV)
         os.replace(po + ".tmp", po)
     pairs = {}
     for e in read_po(po):

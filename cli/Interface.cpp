@@ -428,6 +428,14 @@ constexpr std::array OptionTable = {
                "suggest); written fuzzy, with the text it translates as #| msgid. May be "
                "given again.",
                nullptr, nullptr, Verbosity::Normal, &Options::memories},
+    OptionInfo{'\0', "memory", "MEMORY", "xliff export",
+               "Suggest a translation for each untranslated unit from what the team already "
+               "translated: TABLE's own translations and MEMORY, SRC=TRANS or FILE.po (see "
+               "suggest); written as the unit's <alt-trans>, in XLIFF 1.2. May be given again.",
+               nullptr, nullptr, Verbosity::Normal, &Options::memories},
+    OptionInfo{'\0', "min-score", "N", "xliff export",
+               "With --memory, suggest only what scores N% or more (75 by default).",
+               &Options::minScore},
     OptionInfo{'\0', "min-score", "N", "po export",
                "With --memory, suggest only what scores N% or more (75 by default).",
                &Options::minScore},

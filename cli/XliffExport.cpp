@@ -77,13 +77,33 @@ public:
     }
     void Begin(std::string& out) override { writer_.Begin(out, header_); }
     std::optional<std::string> Append(std::string& out, const catalog::Message& m,
-                                      const memory::Suggestion*) override {
-        writer_.Append(out, m, ids_.For(m.key));
+                                      const memory::Suggestion* suggestion) override {
+        if (suggestion == nullptr || !Carries(m.key, *suggestion)) {
+            writer_.Append(out, m, ids_.For(m.key));
+            return std::nullopt;
+        }
+        std::string origin =
+            suggestion->origin->file + ":" + std::to_string(suggestion->origin->line);
+        if (!suggestion->origin->key.empty())
+            origin += " " + suggestion->origin->key;
+        const xliff::Writer::Candidate candidate{suggestion->memorySource, suggestion->translation,
+                                                 suggestion->score, origin};
+        writer_.Append(out, m, ids_.For(m.key), &candidate);
         return std::nullopt;
     }
     void End(std::string& out) override { writer_.End(out); }
 
 private:
+    // Whether the file can carry the suggestion's texts as they are.
+    bool Carries(const std::string& key, const memory::Suggestion& s) const {
+        catalog::Message probe;
+        probe.key = key;
+        probe.source = s.memorySource;
+        probe.translation = s.translation;
+        probe.state = State::Translated;
+        return !writer_.Refuse(probe);
+    }
+
     static Field FieldOf(xliff::Writer::Field field) {
         switch (field) {
         case xliff::Writer::Field::Key:
@@ -114,6 +134,8 @@ int XliffExport(const Options& options) {
         Message("unknown XLIFF version '" + Shown(options.xliffVersion) + "': give 1.2 or 2.0");
         return ExitUsage;
     }
+    if (!options.memories.empty() && version != xliff::Version::V1_2)
+        throw UsageError{"--memory writes its suggestions into XLIFF 1.2 files (--version 1.2)"};
     return Export(options, [&](const ExportTables& t) {
         return std::make_unique<XliffWriter>(version, options, t);
     });

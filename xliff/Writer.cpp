@@ -258,7 +258,8 @@ void Writer::Begin(std::string& out, const Header& header) const {
     }
 }
 
-void Writer::Append(std::string& out, const Message& m, std::string_view id) const {
+void Writer::Append(std::string& out, const Message& m, std::string_view id,
+                    const Candidate* candidate) const {
     const bool hasTarget = m.state != State::Untranslated;
     const char* stateNames12[] = {"translated", "needs-translation", "needs-review-translation",
                                   "translated"};
@@ -313,6 +314,16 @@ void Writer::Append(std::string& out, const Message& m, std::string_view id) con
     if (m.hasPrevious)
         AppendNote(out, "previous source: " + m.previousSource, "previous-source");
     if (version_ == Version::V1_2) {
+        if (candidate != nullptr) {
+            out +=
+                "        <alt-trans match-quality=\"" + std::to_string(candidate->quality) + "\"";
+            AppendAttribute(out, "origin", candidate->origin);
+            out += ">\n          <source>";
+            AppendEscaped(out, candidate->source, Place::Segment);
+            out += "</source>\n          <target>";
+            AppendEscaped(out, candidate->translation, Place::Segment);
+            out += "</target>\n        </alt-trans>\n";
+        }
         out += "      </trans-unit>\n";
         return;
     }

@@ -33,10 +33,19 @@ public:
     // when it can. Checked before anything is written.
     std::optional<Refusal> Refuse(const Message& message) const;
 
+    // A translation memory's suggestion for a unit, which 1.2 carries as an
+    // <alt-trans>, where translation tools show it beside the unit.
+    struct Candidate {
+        std::string_view source, translation;
+        int quality = 0; // 0 to 100
+        std::string_view origin;
+    };
+
     void Begin(std::string& out, const Header& header) const;
     // One message that Refuse takes; `id`: the unit's id, which in 2.0 may
-    // differ from the key (see UnitId).
-    void Append(std::string& out, const Message& message, std::string_view id) const;
+    // differ from the key (see UnitId). A `candidate` is written in 1.2 only.
+    void Append(std::string& out, const Message& message, std::string_view id,
+                const Candidate* candidate = nullptr) const;
     void End(std::string& out) const;
 
     // Whether `key` can be a 2.0 unit's id as it is (an NMTOKEN); 1.2 takes

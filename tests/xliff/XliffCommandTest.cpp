@@ -704,6 +704,46 @@ TEST_F(Xliff, AFailedReadOrWrite_IsTold_AndLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(dir / "fr.xlf"), xlf);
 }
 
+// A translation memory's suggestions as 1.2's <alt-trans>, which translation
+// tools show beside a unit: valid against the strict schema, and no
+// translation on import.
+TEST_F(Xliff, ExportWithMemory_WritesAltTransIn12_ValidAndLeftOutOnImport) {
+    File("old.en.txt", Record("A", "Open the file") + Record("B", "Page 1 of 5"));
+    File("old.fr.txt", Record("A", "Ouvrir le fichier") + Record("B", "Page 1 sur 5"));
+    File("en.txt",
+         Record("O", "Open the files") + Record("P", "Page 2 of 5") + Record("Q", "Quit"));
+    const std::string table = Record("O", "Open the files") + Record("P", "Page 2 of 5");
+    File("fr.txt", table);
+    const Result r = Run({"xliff", "export", "--version", "1.2", "--source", "en.txt", "--memory",
+                          "old.en.txt=old.fr.txt", "fr.txt", "-o", "fr.xlf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(XPath("fr.xlf", "string(//*[@id='O']/*[local-name()='alt-trans']/@match-quality)"),
+              "93");
+    EXPECT_EQ(XPath("fr.xlf", "string(//*[@id='O']/*[local-name()='alt-trans']/*[local-name()="
+                              "'target'])"),
+              "Ouvrir le fichier");
+    EXPECT_EQ(XPath("fr.xlf", "string(//*[@id='P']/*[local-name()='alt-trans']/*[local-name()="
+                              "'target'])"),
+              "Page 2 sur 5");
+    EXPECT_EQ(XPath("fr.xlf", "string(//*[@id='P']/*[local-name()='alt-trans']/@origin)"),
+              "old.fr.txt:2 B");
+    EXPECT_EQ(XPath("fr.xlf", "count(//*[@id='Q']/*[local-name()='alt-trans'])"), "0");
+    if (fs::exists("/usr/bin/xmllint")) {
+        const Result valid =
+            Tool("/usr/bin/xmllint", {"--noout", "--nonet", "--schema", Schema.string(), "fr.xlf"});
+        EXPECT_EQ(valid.status, 0) << valid.err;
+    }
+    const Result in = Run({"xliff", "import", "fr.xlf", "-o", "fr.txt"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(dir / "fr.txt"), table);
+
+    const Result v20 = Run({"xliff", "export", "--source", "en.txt", "--memory",
+                            "old.en.txt=old.fr.txt", "fr.txt", "-o", "fr2.xlf"});
+    EXPECT_EQ(v20.status, 2);
+    EXPECT_THAT(v20.err, HasSubstr("--version 1.2"));
+    EXPECT_FALSE(fs::exists(dir / "fr2.xlf"));
+}
+
 // ---- translate-toolkit ----
 
 bool HaveTranslateToolkit() {
