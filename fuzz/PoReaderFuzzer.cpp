@@ -18,6 +18,15 @@ bool Same(const catalog::Message& a, const catalog::Message& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    {
+        // As a compendium is read: entries without keys, plural ones passed
+        // over. It must end and never crash either.
+        po::File compendium;
+        po::Problem refused;
+        if (!po::Read(bytes, compendium, refused, [](catalog::Message&) {}, true) &&
+            (refused.line < 1 || refused.text.empty()))
+            std::abort();
+    }
     po::File file;
     po::Problem problem;
     std::vector<catalog::Message> messages;

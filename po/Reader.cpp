@@ -93,10 +93,12 @@ private:
         bool fuzzy = false;
         bool emptyMark = false;
         bool needString = false;
+        bool plural = false; // read for a compendium, then passed over
         long keywordLine = 0;
         long idLine = 0;
         std::string* target = nullptr;
         std::string str;
+        std::string ignored; // a plural entry's strings
         // #| lines: the previous msgid (and msgctxt, not kept)
         std::string* previousTarget = nullptr;
         std::string previousContext;
@@ -205,9 +207,27 @@ private:
     }
 
     bool Keyword(std::string_view word, bool obsolete, bool previous) {
-        if (word == "msgid_plural" || word.starts_with("msgstr["))
-            return Fail(line_, "plural forms (" + std::string(word) +
-                                   ") are not taken: a table holds one value per key");
+        if (word == "msgid_plural" || word.starts_with("msgstr[")) {
+            // A compendium's entries are read by text, one pair each: an
+            // entry of plural forms is no such pair and is passed over.
+            if (!withoutKeys_)
+                return Fail(line_, "plural forms (" + std::string(word) +
+                                       ") are not taken: a table holds one value per key");
+            if (previous) {
+                e_.previousTarget = &e_.ignored;
+                return true;
+            }
+            const bool str = word.starts_with("msgstr[");
+            if ((str && e_.phase != Phase::Id && e_.phase != Phase::Str) ||
+                (!str && e_.phase != Phase::Id))
+                return Fail(line_, "a syntax error: " + std::string(word) + " out of place");
+            e_.plural = true;
+            e_.phase = str ? Phase::Str : Phase::Id;
+            e_.target = &e_.ignored;
+            e_.needString = true;
+            e_.keywordLine = line_;
+            return true;
+        }
         if (previous) {
             if (e_.phase == Phase::Str && !Finish())
                 return false;
@@ -299,6 +319,10 @@ private:
                 m.state = e_.fuzzy ? State::Fuzzy : State::Translated;
                 m.translation = std::move(e_.str);
             }
+            if (e_.plural) {
+                Reset();
+                return true;
+            }
             if (recode_ != nullptr && !Recode(m))
                 return false;
             if (e_.hasContext || withoutKeys_)
@@ -333,7 +357,9 @@ private:
         e_.m.comment.clear();
         e_.m.line = 0;
         e_.phase = Phase::None;
-        e_.tokens = e_.obsolete = e_.hasContext = e_.fuzzy = e_.emptyMark = e_.needString = false;
+        e_.tokens = e_.obsolete = e_.hasContext = e_.fuzzy = e_.emptyMark = e_.needString =
+            e_.plural = false;
+        e_.ignored.clear();
         e_.keywordLine = e_.idLine = 0;
         e_.target = e_.previousTarget = nullptr;
         e_.str.clear();

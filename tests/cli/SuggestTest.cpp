@@ -67,6 +67,9 @@ TEST_F(Suggest, ACompendiumTeaches_AndMinScoreAndBestLimitWhatIsShown) {
     File("compendium.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                           "msgid \"Open the file\"\nmsgstr \"Ouvrir le fichier\"\n\n"
                           "msgid \"Open the files\"\nmsgstr \"Ouvrir les fichiers\"\n\n"
+                          "#, fuzzy\n#| msgid \"%d file\"\n#| msgid_plural \"%d files\"\n"
+                          "msgid \"%d window\"\nmsgid_plural \"%d windows\"\n"
+                          "msgstr[0] \"%d fen\xC3\xAAtre\"\nmsgstr[1] \"%d fen\xC3\xAAtres\"\n\n"
                           "#, fuzzy\nmsgid \"Close the window\"\nmsgstr \"Fermer\"\n\n"
                           "msgid \"Close this window\"\nmsgstr \"Fermer cette fen\xC3\xAAtre\"\n");
     const Result all =
