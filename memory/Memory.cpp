@@ -116,29 +116,30 @@ std::vector<Suggestion> Memory::Find(std::string_view source, int minScore,
         std::sort(lists.begin(), lists.end(), [](const List& x, const List& y) {
             return x.postings->size() < y.postings->size();
         });
-        struct Shared {
-            double all = 0, numbers = 0;
-        };
-        std::unordered_map<std::uint32_t, Shared> shared;
+        if (shared_.size() != pairs_.size())
+            shared_.assign(pairs_.size(), Shared{});
+        met_.clear();
         for (const List& list : lists) {
-            const bool finds = shared.empty() || list.postings->size() <= CommonWord;
+            const bool finds = met_.empty() || list.postings->size() <= CommonWord;
             for (const std::uint32_t i : *list.postings) {
-                Shared* s = nullptr;
-                if (finds)
-                    s = &shared[i];
-                else if (const auto it = shared.find(i); it != shared.end())
-                    s = &it->second;
-                if (s != nullptr) {
-                    s->all += list.weight;
-                    s->numbers += list.number ? list.weight : 0;
+                Shared& s = shared_[i];
+                if (!s.met) {
+                    if (!finds)
+                        continue;
+                    s.met = true;
+                    met_.push_back(i);
                 }
+                s.all += list.weight;
+                s.numbers += list.number ? list.weight : 0;
             }
         }
         // What a candidate can score at most: all it shares kept, all else
         // changed; and where all but numbers may be shared, the score of a
         // translation with its numbers changed.
         std::vector<std::pair<double, std::uint32_t>> candidates;
-        for (const auto& [i, s] : shared) {
+        for (const std::uint32_t i : met_) {
+            const Shared s = shared_[i];
+            shared_[i] = Shared{};
             const Pair& p = pairs_[i];
             if (p.source == source)
                 continue;

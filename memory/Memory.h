@@ -39,7 +39,8 @@ public:
     // costs then grows with the words of a text, not with the memory.
     void Index();
 
-    // The best `best` suggestions for `source` scoring at least `minScore`,
+    // The best `best` suggestions for `source` scoring at least `minScore`
+    // (one caller at a time),
     // the best first, each translation once: the same text first (100), then
     // texts alike (see Score), a translation whose source differs only in
     // numbers with the numbers changed.
@@ -57,6 +58,15 @@ private:
     std::unordered_map<std::string, std::uint32_t> byPair_; // source '\0' translation
     std::unordered_map<std::string_view, std::vector<std::uint32_t>> bySource_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> byWord_;
+    // What each pair shares with the text Find looks up, one slot a pair,
+    // kept from text to text: a map of the candidates, a node each, cost
+    // most of a suggest run. So Find is for one thread at a time.
+    struct Shared {
+        double all = 0, numbers = 0;
+        bool met = false;
+    };
+    mutable std::vector<Shared> shared_;
+    mutable std::vector<std::uint32_t> met_;
 };
 
 } // namespace memory
