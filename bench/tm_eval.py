@@ -446,10 +446,10 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     pairs = []
-    for spec in args.pairs.split(","):
-        mem, _, work = spec.strip().partition(":")
+    for pair in args.pairs.split(","):
+        mem, _, work = pair.strip().partition(":")
         if not mem or not work:
-            ap.error("a pair is MEM+MEM:WORK, not %r" % spec)
+            ap.error("a pair is MEM+MEM:WORK, not %r" % pair)
         if any(d.startswith("gtk") for d in mem.split("+") + [work]):
             # Those catalogs are kept for checking the tuned threshold on
             # data that never took part in choosing it.

@@ -91,11 +91,11 @@ bool BuildMemory(const Options& options, const catalog::KeyedTable& table,
             m.Add(msg.hasPrevious ? msg.previousSource : msg.source, msg.translation,
                   {table.given, msg.line, msg.key});
         });
-    for (const std::string& spec : options.memories) {
-        const std::size_t equals = spec.find('=');
+    for (const std::string& given : options.memories) {
+        const std::size_t equals = given.find('=');
         const bool ok = equals != std::string::npos
-                            ? AddTables(spec.substr(0, equals), spec.substr(equals + 1), m)
-                            : AddPo(spec, Utf8(table), m);
+                            ? AddTables(given.substr(0, equals), given.substr(equals + 1), m)
+                            : AddPo(given, Utf8(table), m);
         if (!ok)
             return false;
     }
