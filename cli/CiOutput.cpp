@@ -36,7 +36,9 @@ std::string Escaped(std::string_view text, bool property) {
 
 } // namespace
 
-std::filesystem::path RepositoryRoot() {
+namespace {
+
+std::filesystem::path FindRepositoryRoot() {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path here = fs::current_path(error);
@@ -55,6 +57,14 @@ std::filesystem::path RepositoryRoot() {
             break;
     }
     return here;
+}
+
+} // namespace
+
+std::filesystem::path RepositoryRoot() {
+    // Found once: every file of a run is named from it.
+    static const std::filesystem::path root = FindRepositoryRoot();
+    return root;
 }
 
 std::string PathFromRoot(const std::string& given, const std::filesystem::path& root) {

@@ -11,7 +11,7 @@ namespace resmerge {
 
 // The folder CI services name a repository's files from: GitHub's checkout
 // (GITHUB_WORKSPACE), else the top of the git work tree the working folder
-// lies in, else the working folder. Absolute.
+// lies in, else the working folder. Absolute; found once a run.
 std::filesystem::path RepositoryRoot();
 
 // The name of `given` relative to `root` ("lang/fr.txt" for "fr.txt" run

@@ -69,7 +69,7 @@ std::string MarkdownText(std::string_view shown) {
 }
 
 void CheckSummary::Add(const FileReport& report, bool annotated) {
-    static const std::filesystem::path root = RepositoryRoot();
+    const std::filesystem::path root = RepositoryRoot();
     File file;
     file.name = report.file == "-" ? "standard input" : Shown(PathFromRoot(report.file, root));
     file.error = report.error;

@@ -40,7 +40,7 @@ Form FormOf(const Options& options) {
 // fails the run) and each obsolete one.
 void Annotate(std::string_view level, const std::string& file, long line, std::string_view title,
               const std::string& what) {
-    static const std::filesystem::path root = RepositoryRoot();
+    const std::filesystem::path root = RepositoryRoot();
     Out().Command(WorkflowCommand(level, PathFromRoot(file, root), line, title, what));
 }
 
@@ -100,7 +100,7 @@ void PrintJson(const std::vector<Counts>& all) {
 
 // Under GitHub Actions, the counts as a table on the run's page.
 std::string SummaryOf(const std::vector<Counts>& all) {
-    static const std::filesystem::path root = RepositoryRoot();
+    const std::filesystem::path root = RepositoryRoot();
     std::string out = "### resmerge status\n\n| File | Translated | Untranslated | Missing | "
                       "Obsolete |\n| --- | ---: | ---: | ---: | ---: |\n";
     for (const Counts& c : all) {

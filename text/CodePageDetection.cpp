@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <memory>
 #include <uchardet/uchardet.h>
 
@@ -49,21 +48,14 @@ int CodePageOf(std::string_view detected) {
 } // namespace
 
 LocaleSays WhatTheLocaleSays() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0')
-            continue;
-        const std::string locale = Upper(value);
-        if (locale == "C" || locale == "POSIX" || locale.starts_with("C."))
-            return LocaleSays::Nothing;
-        const std::size_t dot = locale.find('.');
-        if (dot == std::string::npos)
-            return LocaleSays::CodePage; // the language's own legacy codeset
-        const std::string codeset = locale.substr(dot + 1, locale.find('@') - dot - 1);
-        return codeset == "UTF-8" || codeset == "UTF8" ? LocaleSays::Language
-                                                       : LocaleSays::CodePage;
-    }
-    return LocaleSays::Nothing;
+    const std::string locale = Upper(CodePageTable::UserLocale());
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C."))
+        return LocaleSays::Nothing;
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string::npos)
+        return LocaleSays::CodePage; // the language's own legacy codeset
+    const std::string codeset = locale.substr(dot + 1, locale.find('@') - dot - 1);
+    return codeset == "UTF-8" || codeset == "UTF8" ? LocaleSays::Language : LocaleSays::CodePage;
 }
 
 std::string CodePageFound::Why() const {

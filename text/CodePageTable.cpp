@@ -219,13 +219,17 @@ int CodePageTable::NumberForLocale(std::string_view locale) {
     return CodePageOf(language, territory, modifier);
 }
 
-int CodePageTable::NumberForUserLocale() {
+std::string_view CodePageTable::UserLocale() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0')
-            return NumberForLocale(value);
+            return value;
     }
-    return NumberForLocale("");
+    return {};
+}
+
+int CodePageTable::NumberForUserLocale() {
+    return NumberForLocale(UserLocale());
 }
 
 } // namespace text

@@ -31,6 +31,9 @@ public:
     // NumberForLocale of the first of LC_ALL, LC_CTYPE and LANG that is set
     // and not empty, read as text: the machine need not have that locale.
     static int NumberForUserLocale();
+    // The first of LC_ALL, LC_CTYPE and LANG that is set, as it is; empty
+    // for none.
+    static std::string_view UserLocale();
 
     int Number() const { return number_; }
     // "Windows-1252".
